@@ -1,0 +1,16 @@
+# One place for the warning flags of every target of ours.
+option(KLONDIKE_WERROR "Treat warnings as errors" OFF)
+option(KLONDIKE_SANITIZE "Build with AddressSanitizer and UBSan" OFF)
+
+function(klondike_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
+                                             -Wnon-virtual-dtor -Wno-unused-parameter)
+    if(KLONDIKE_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+endfunction()
+
+if(KLONDIKE_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()

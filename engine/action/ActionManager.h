@@ -1,0 +1,44 @@
+// Runs the actions of all nodes: retains a running action and its target,
+// steps every running action once per frame in the order they were started,
+// and removes (stops) finished ones. Owned by the Engine.
+#pragma once
+
+#include <vector>
+
+namespace engine {
+
+class Action;
+class Node;
+
+class ActionManager {
+public:
+    ~ActionManager();
+    void addAction(Action* action, Node* target, bool paused);
+    void removeAction(Action* action);
+    void removeActionByTag(int tag, Node* target);
+    void removeAllActionsByTag(int tag, Node* target);
+    void removeAllActionsFromTarget(Node* target);
+    Action* getActionByTag(int tag, const Node* target) const;
+    size_t getNumberOfRunningActionsByTag(const Node* target, int tag) const;
+    size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+    // One frame: steps each running, unpaused action (those started during the
+    // frame begin stepping in the next one).
+    void update(float dt);
+    // Stops everything (engine shutdown).
+    void removeAllActions();
+    bool hasActions() const;
+
+private:
+    struct Entry {
+        Action* action;
+        Node* target;
+        bool paused;
+        bool removed;
+    };
+    std::vector<Entry> _entries;
+    bool _updating = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,245 @@
+// The stock actions. "To" actions overwrite a value; "By" actions add to the
+// value the target had when the action started.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/action/Action.h"
+#include "engine/base/Types.h"
+
+namespace engine {
+
+class MoveTo : public ActionInterval {
+public:
+    static MoveTo* create(float duration, const Vec2& position);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    FiniteTimeAction* clone() const override;
+
+protected:
+    Vec2 _start, _end;
+};
+
+class MoveBy : public ActionInterval {
+public:
+    static MoveBy* create(float duration, const Vec2& delta);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    FiniteTimeAction* clone() const override;
+    FiniteTimeAction* reverse() const override;
+
+protected:
+    Vec2 _start, _delta;
+};
+
+class ScaleTo : public ActionInterval {
+public:
+    static ScaleTo* create(float duration, float scale);
+    static ScaleTo* create(float duration, float scaleX, float scaleY);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    FiniteTimeAction* clone() const override;
+
+protected:
+    float _startX = 1, _startY = 1, _endX = 1, _endY = 1;
+};
+
+// Multiplies the start scale by the factors; reverse divides.
+class ScaleBy : public ActionInterval {
+public:
+    static ScaleBy* create(float duration, float scale);
+    static ScaleBy* create(float duration, float scaleX, float scaleY);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    FiniteTimeAction* clone() const override;
+    FiniteTimeAction* reverse() const override;
+
+protected:
+    float _startX = 1, _startY = 1, _byX = 1, _byY = 1;
+};
+
+class FadeTo : public ActionInterval {
+public:
+    static FadeTo* create(float duration, uint8_t opacity);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    FiniteTimeAction* clone() const override;
+
+protected:
+    uint8_t _from = 255, _to = 255;
+};
+
+class FadeIn : public FadeTo {
+public:
+    static FadeIn* create(float duration);  // to 255
+    FiniteTimeAction* clone() const override;
+    FiniteTimeAction* reverse() const override;
+};
+
+class FadeOut : public FadeTo {
+public:
+    static FadeOut* create(float duration);  // to 0
+    FiniteTimeAction* clone() const override;
+    FiniteTimeAction* reverse() const override;
+};
+
+class DelayTime : public ActionInterval {
+public:
+    static DelayTime* create(float duration);
+    FiniteTimeAction* clone() const override;
+    FiniteTimeAction* reverse() const override;
+};
+
+// Toggles visibility `blinks` times over the duration; restores the original visibility on stop.
+class Blink : public ActionInterval {
+public:
+    static Blink* create(float duration, int blinks);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    void stop() override;
+    FiniteTimeAction* clone() const override;
+
+protected:
+    int _blinks = 1;
+    bool _originalVisible = true;
+};
+
+// One action after the other; finishing one starts the next in the same
+// frame with the time left over, so a call at the end runs in the frame the
+// action before it ends.
+class Sequence : public ActionInterval {
+public:
+    static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+    template <typename... A>
+    static Sequence* create(A*... actions) { return create(std::vector<FiniteTimeAction*>{actions...}); }
+    ~Sequence() override;
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    void stop() override;
+    bool isDone() const override;
+    FiniteTimeAction* clone() const override;
+    FiniteTimeAction* reverse() const override;
+
+protected:
+    std::vector<FiniteTimeAction*> _actions;  // retained
+    size_t _current = 0;
+    bool _started = false;
+};
+
+// All at once; lasts as long as the longest.
+class Spawn : public ActionInterval {
+public:
+    static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
+    template <typename... A>
+    static Spawn* create(A*... actions) { return create(std::vector<FiniteTimeAction*>{actions...}); }
+    ~Spawn() override;
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    void stop() override;
+    bool isDone() const override;
+    FiniteTimeAction* clone() const override;
+
+protected:
+    std::vector<FiniteTimeAction*> _actions;  // retained
+};
+
+// Restarts its inner action whenever it ends (carrying the time left over); never done.
+class RepeatForever : public Action {
+public:
+    static RepeatForever* create(ActionInterval* action);
+    ~RepeatForever() override;
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    void stop() override;
+    bool isDone() const override { return false; }
+    ActionInterval* getInnerAction() const { return _inner; }
+
+protected:
+    ActionInterval* _inner = nullptr;  // retained
+};
+
+// Repeats its inner action `times` times.
+class Repeat : public ActionInterval {
+public:
+    static Repeat* create(FiniteTimeAction* action, unsigned times);
+    ~Repeat() override;
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    void stop() override;
+    bool isDone() const override;
+    FiniteTimeAction* clone() const override;
+
+protected:
+    FiniteTimeAction* _inner = nullptr;  // retained
+    unsigned _times = 1, _done = 0;
+};
+
+class CallFunc : public ActionInstant {
+public:
+    static CallFunc* create(const std::function<void()>& function);
+    void update(float t) override;
+    FiniteTimeAction* clone() const override;
+
+protected:
+    std::function<void()> _function;
+};
+
+class Show : public ActionInstant {
+public:
+    static Show* create();
+    void update(float t) override;
+    FiniteTimeAction* clone() const override;
+};
+
+class Hide : public ActionInstant {
+public:
+    static Hide* create();
+    void update(float t) override;
+    FiniteTimeAction* clone() const override;
+};
+
+// Removes the target from its parent with clean-up.
+class RemoveSelf : public ActionInstant {
+public:
+    static RemoveSelf* create();
+    void update(float t) override;
+    FiniteTimeAction* clone() const override;
+};
+
+// Eases the progress of an inner interval action; the ends stay 0 and 1.
+class EaseAction : public ActionInterval {
+public:
+    ~EaseAction() override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+    virtual float ease(float t) const = 0;
+
+protected:
+    bool initWithAction(ActionInterval* action);
+    ActionInterval* _inner = nullptr;  // retained
+};
+
+class EaseSineInOut : public EaseAction {
+public:
+    static EaseSineInOut* create(ActionInterval* action);
+    float ease(float t) const override;
+    FiniteTimeAction* clone() const override;
+};
+
+class EaseSineOut : public EaseAction {
+public:
+    static EaseSineOut* create(ActionInterval* action);
+    float ease(float t) const override;
+    FiniteTimeAction* clone() const override;
+};
+
+class EaseBackOut : public EaseAction {
+public:
+    static EaseBackOut* create(ActionInterval* action);
+    float ease(float t) const override;
+    FiniteTimeAction* clone() const override;
+};
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+// Intrusive reference counting shared by every engine object.
+// A new object has one reference. Factories hand that reference to the
+// autorelease pool, which drops it at the end of the frame: an object no
+// parent or holder retained by then is freed. Plain pointers never own.
+#pragma once
+
+#include <new>
+
+namespace engine {
+
+class Ref {
+public:
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+    virtual ~Ref() = default;
+
+    void retain() { ++_referenceCount; }
+    // Frees the object when the last reference goes.
+    void release();
+    // Hands one reference to the autorelease pool; returns this.
+    Ref* autorelease();
+    int getReferenceCount() const { return _referenceCount; }
+
+protected:
+    Ref() = default;
+
+private:
+    int _referenceCount = 1;
+};
+
+// Makes an object with `new`, runs its init (any arguments) and autoreleases
+// it; returns null (and frees it) when init fails.
+template <typename T, typename... Args>
+T* createAndInit(Args&&... args) {
+    T* object = new (std::nothrow) T();
+    if (object && object->init(static_cast<Args&&>(args)...)) {
+        object->autorelease();
+        return object;
+    }
+    delete object;
+    return nullptr;
+}
+
+}  // namespace engine

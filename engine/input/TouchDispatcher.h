@@ -1,0 +1,37 @@
+// Delivers the one touch at a time to the widgets of the running scene.
+// Began: candidates are the touch-enabled widgets that are visible with all
+// their ancestors, hit by the point and not clipped away by a clipping
+// ancestor; they are asked in reverse draw order, each receives Began, and a
+// swallowing one stops the search. Every widget that received Began gets the
+// touch's Moved events and its end: Ended when the end point lies on the
+// widget as it stands then, otherwise Canceled. Points are design points.
+#pragma once
+
+#include <vector>
+
+#include "engine/base/Types.h"
+
+namespace engine {
+
+class Node;
+class Widget;
+
+class TouchDispatcher {
+public:
+    void touchBegan(Node* scene, const Vec2& point);
+    void touchMoved(const Vec2& point);
+    void touchEnded(const Vec2& point);
+    // The system took the touch away: every holder gets Canceled.
+    void touchCancelled(const Vec2& point);
+    bool isTouching() const { return _touching; }
+    // Called when a widget's touch is disabled or it leaves the scene.
+    void dropWidget(Widget* widget);
+
+private:
+    void finish(const Vec2& point, bool cancelled);
+
+    std::vector<Widget*> _holders;  // retained while they hold the touch
+    bool _touching = false;
+};
+
+}  // namespace engine

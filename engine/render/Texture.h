@@ -1,0 +1,70 @@
+// A picture loaded once by path and shared (TextureCache). Holds the decoded
+// surface, so sizes are known without a renderer, and makes the GPU texture
+// for a renderer on first draw. TextImage is the same for rendered text.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/base/Types.h"
+
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Renderer;
+
+namespace engine {
+
+class Texture {
+public:
+    explicit Texture(SDL_Surface* surface);  // takes the surface
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    Size getSize() const { return _size; }
+    SDL_Surface* surface() const { return _surface; }
+    // The renderer's texture for this picture, made on first use.
+    SDL_Texture* textureFor(SDL_Renderer* renderer) const;
+
+private:
+    SDL_Surface* _surface;
+    Size _size;
+    mutable SDL_Renderer* _owner = nullptr;
+    mutable SDL_Texture* _texture = nullptr;
+};
+
+class TextureCache {
+public:
+    static TextureCache& getInstance();
+    // Null, with one log line "TEXTURE: cannot load '<file>'", when it cannot be loaded.
+    std::shared_ptr<Texture> load(const std::string& file);
+    void clear();
+
+private:
+    std::map<std::string, std::shared_ptr<Texture>> _textures;
+};
+
+// Rendered text (white, tinted when drawn), cached by its text and style.
+class TextImage : public Texture {
+public:
+    using Texture::Texture;
+};
+
+struct TextStyle {
+    std::string font = "Arial";
+    float size = 24;
+    float wrapWidth = 0;  // 0 = no wrapping
+    int alignment = 0;    // 0 left, 1 centre, 2 right
+    bool operator<(const TextStyle& o) const;
+};
+
+class TextCache {
+public:
+    static TextCache& getInstance();
+    // Never null: an empty text or a missing font gives a 0-size image.
+    std::shared_ptr<TextImage> render(const std::string& text, const TextStyle& style);
+    void clear();
+};
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+// A node that can receive touches. The touch dispatcher (input/TouchDispatcher)
+// decides who gets a touch; a widget only says whether a point hits it and
+// reports the phases to its listener. Default anchor (0.5, 0.5).
+#pragma once
+
+#include <functional>
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+enum class TouchEventType { Began, Moved, Ended, Canceled };
+
+class Widget : public Node {
+public:
+    using TouchListener = std::function<void(Ref* sender, TouchEventType type)>;
+
+    static Widget* create();
+    bool init() override;
+
+    // Disabling drops the touch this widget holds (it gets no end).
+    virtual void setTouchEnabled(bool enabled);
+    bool isTouchEnabled() const { return _touchEnabled; }
+    // A swallowing widget (the default) stops the search for further candidates.
+    void setSwallowTouches(bool swallow) { _swallowTouches = swallow; }
+    bool isSwallowTouches() const { return _swallowTouches; }
+    void addTouchEventListener(const TouchListener& listener) { _listener = listener; }
+
+    // The world point (design points) hits the content rectangle, edges included.
+    virtual bool hitTest(const Vec2& worldPoint) const;
+
+    const Vec2& getTouchBeganPosition() const { return _touchBeganPosition; }
+    const Vec2& getTouchMovePosition() const { return _touchMovePosition; }
+    const Vec2& getTouchEndPosition() const { return _touchEndPosition; }
+
+    // Called by the touch dispatcher only: records the point, then tells the listener.
+    void dispatchTouch(TouchEventType type, const Vec2& worldPoint);
+
+    const char* typeName() const override { return "Widget"; }
+    void cleanup() override;
+
+protected:
+    Widget();
+
+private:
+    bool _touchEnabled = false;
+    bool _swallowTouches = true;
+    TouchListener _listener;
+    Vec2 _touchBeganPosition;
+    Vec2 _touchMovePosition;
+    Vec2 _touchEndPosition;
+};
+
+}  // namespace engine
