@@ -1,0 +1,131 @@
+// DataManager: the one object that reads and writes the engine's key-value
+// store for the game: settings, best results, the counters of the game in
+// progress, the undo step log and the saved-game archive. Stored values are
+// never cached: every getter reads the store and every setter writes it at
+// once. In memory only: the language flag, the face-up count, the four change
+// callbacks and the last interstitial time.
+//
+// One instance per process (getInstance), created on first use and kept until
+// the process ends. Rendering thread only; no lock.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "data/ArchieveData.h"
+#include "data/GameModes.h"
+#include "data/RetreatData.h"
+
+class BasePoker;
+
+class DataManager {
+  public:
+    using ChangeCallback = std::function<void()>;
+
+    static DataManager* getInstance();
+
+    // True when the device language was Chinese when the instance was built.
+    bool isChinese() const { return _isChinese; }
+
+    // --- settings ---------------------------------------------------------------
+    eFilpMode getFlipMode();  // "flip_mode", default one card
+    void setFlipMode(eFilpMode mode);
+    eGestures getGesture();  // "gesture_mode", default right hand
+    void setGesture(eGestures gesture);
+    int getPokerID();    // "poker_id", default 301; the game never writes it
+    int getPokerBgID();  // "poker_bg_id", default 201
+    void setPokerBgWithID(int id);
+    int getBackgroundID();  // "background_id", default 101
+    void setBackgroundWithID(int id);
+    bool getMusicSwitch();  // "music_switch", default on
+    void setMusicSwitch(bool on);
+
+    // --- records: the best game (the three are written together) ---------------
+    int getBestScore();
+    void setBestScore(int score);
+    int getBestTime();
+    void setBestTime(int seconds);
+    int getBestMove();
+    void setBestMove(int moves);
+
+    // --- counters of the game in progress --------------------------------------
+    int getCurScore();
+    void setCurScore(int score);  // as given, no clamp
+    // Adds the delta; a negative sum is stored as 0.
+    void addCurScore(int delta);
+    int getCurMoveTimes();
+    void setCurMoveTimes(int moves);
+    int getCurPlayTime();
+    void setCurPlayTime(int seconds);
+    // Times the waste was turned back into the stock in this game.
+    int getCurFlipNumber();
+    void setCurFlipNumber(int number);
+    void addCurFlipNumber();
+    bool isFirstEnterGame();  // "is_first_game", default true
+    void setFirstEnterGame(bool first);
+
+    // --- face-up count (memory only): cards currently showing their face --------
+    void addShowingNumber() { ++_showingNumber; }
+    void reduceShowingNumber() { --_showingNumber; }
+    int getShowingNumber() const { return _showingNumber; }
+    void setShowingNumber(int number) { _showingNumber = number; }
+
+    // --- change callbacks: one slot each; registering replaces, empty clears ---
+    void addArchieveCallback(const ChangeCallback& callback) { _archieveCallback = callback; }
+    void addBackgroundCallback(const ChangeCallback& callback) { _backgroundCallback = callback; }
+    void addGestureCallback(const ChangeCallback& callback) { _gestureCallback = callback; }
+    void addPokerBgCallback(const ChangeCallback& callback) { _pokerBgCallback = callback; }
+    void updateBackground();
+    void updateGesture();
+    void updatePokerBg();
+
+    // Local wall-clock time in whole seconds (epoch seconds shifted by the time
+    // zone), read through the engine's clock.
+    int getCurSystemTime();
+    // Interstitial pacing: yes at most once in any 45 seconds (the first call of
+    // a launch answers yes); logs its decision.
+    bool isReadyADS();
+
+    // --- undo step log: steps 1.."move_steps_id" --------------------------------
+    // Appends a step for the card at its current slot. Call before the card moves.
+    void addCurSteps(BasePoker* poker, int score, bool isShow, int deleteValue);
+    // Reads the last step without removing it; false (record untouched) when empty.
+    bool getRetreatData(tRetreatData& data);
+    // Drops the last step (never below 0); call after the step was reversed.
+    void reduceCurSteps();
+    int getCurStepsIdx();
+    void setCurStepsIdx(int index);  // negative values store 0
+
+    // --- saved-game archive -----------------------------------------------------
+    // Card at `position` of slot `slot`: its id and face-up state.
+    void setArchieveData(int slot, int position, BasePoker* poker);
+    void getArchieveData(int slot, int position, tArchieveData& data);
+    void setMaxVectorNumber(int slot, int count);
+    int getMaxVectorNumber(int slot);
+    // Deck order of the deal: card id at deal position 0..51 (-1 when absent).
+    void setArchieveOrder(int position, int pokerId);
+    int getArchieveOrder(int position);
+    void setArchieveSucessBool(bool valid);
+    bool isArchiveSucess();
+    // Asks the registered table to write its snapshot now, as one atomic store
+    // write; does nothing when no table is registered.
+    void submitArchieveData();
+
+    // Tests only: forget the in-memory state (callbacks, face-up count, last
+    // interstitial time) and redo the start-up language check, as at a launch.
+    void resetForTests();
+
+  private:
+    DataManager() = default;
+    DataManager(const DataManager&) = delete;
+    DataManager& operator=(const DataManager&) = delete;
+    void checkLanguage();
+
+    bool _isChinese = false;
+    int _showingNumber = 0;
+    ChangeCallback _archieveCallback;
+    ChangeCallback _backgroundCallback;
+    ChangeCallback _gestureCallback;
+    ChangeCallback _pokerBgCallback;
+    int _lastInterstitialTime = 0;
+};
