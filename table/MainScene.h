@@ -1,0 +1,260 @@
+// The game table: one full-screen layer in the only scene the game runs. It
+// owns (through the scene graph) the thirteen pile slots, all card views, the
+// score, move and time labels, the bottom toolbar and the start panel; every
+// pointer member below is a plain, non-owning pointer into that graph, and
+// the vectors and maps hold plain pointers to card and slot views.
+//
+// Its methods are spread over one source per concern:
+//   Layout.cpp     factories, set-up, initData, geometry, labels, toolbar, start panel, destruction
+//   Deal.cpp       newGame, againGame, shuffleAR, slots and cards, dealAR, clearing, debug dumps
+//   Rules.cpp      move rules and drop resolution (checkClick, checkMoveCollide, ...)
+//   Touch.cpp      card, stock-slot and table touches
+//   Stock.cpp      stock and waste: draws, fan, recycle
+//   Score.cpp      score, moves, clock and the per-frame win check
+//   Hint.cpp       on-demand and automatic hint
+//   Undo.cpp       undo
+//   Win.cpp        win sequence, playParticale
+//   Archive.cpp    saved-game save and restore
+//   Appearance.cpp background, card back and hand-mode callbacks, toolbar handlers
+//
+// Everything runs on the engine's rendering thread; the table has no locks.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cards/BasePoker.h"
+#include "engine/base/Types.h"
+#include "engine/scene/Layer.h"
+#include "engine/ui/Widget.h"
+
+namespace engine {
+class Label;
+class Layout;
+class Node;
+class Scene;
+class Sprite;
+}  // namespace engine
+
+class MainScene : public engine::Layer {
+  public:
+    // Action tags with one meaning everywhere on the table.
+    static constexpr int kDealActionTag = 99;       // a dealing flight
+    static constexpr int kStartPanelFadeTag = 101;  // the start panel's fade in or out
+    static constexpr int kFooterSlideTag = 999;     // the toolbar slide
+    static constexpr int kCardAnimationTag = BasePoker::kCardAnimationTag;  // jitter / turn-over (1001)
+
+    // Draw order on the table.
+    static constexpr int kStockZOrder = 0;
+    static constexpr int kPileZOrder = 1;
+    static constexpr int kStartPanelZOrder = 200;
+    static constexpr int kMovingZOrder = 300;
+    static constexpr int kMaskZOrder = 999;
+    static constexpr int kHintResetZOrder = 1000;
+
+    // Scheduler keys of the table's timers (schedule / unschedule by these).
+    static constexpr const char* kTickKey = "MainScene::update";                  // per-frame win check
+    static constexpr const char* kPlayTimeKey = "MainScene::updatePlayTime";      // one-second clock
+    static constexpr const char* kPromptTimeKey = "MainScene::updatePromptTime";  // idle hint tick
+    // 1/60 s in single precision (0.016666668), the interval of the per-frame tick.
+    static constexpr float kTickInterval = 1.0f / 60.0f;
+
+    // --- 3.1 factories, set-up, layout --------------------------------------------
+    // The scene holding the table; called once at launch.
+    static engine::Scene* createScene();
+    // The table, autoreleased; null when the layer cannot be initialised.
+    static MainScene* create();
+    bool init() override;
+    ~MainScene() override;
+    const char* typeName() const override { return "MainScene"; }
+
+    void initData();
+    void createStartLayout();
+    void closeStartLayout();
+
+    // --- 3.2 shuffle and deal ---------------------------------------------------------
+    void newGame();
+    void againGame();
+    // Fisher-Yates over the current contents, lrand48 seeded with the calendar
+    // second of the engine's clock; count 0 does nothing.
+    static void shuffleAR(int* values, int count);
+    void createEmptyPoker();
+    void createPoker();
+    void dealAR(int row, int column, int index);
+    void clearAllVectorData();
+    void removeAllPoker();
+    void printArchieve();
+    void printPocker();
+    void printEmptyNextPoker();
+    void printBeganPoker();
+    void printDealPoker();
+
+    // --- 3.3 move rules and drop resolution (each takes the moving card) -----------
+    bool checkMoveCollide(BasePoker* poker);
+    bool checkClick(BasePoker* poker);
+    bool checkAAndOrderClick(BasePoker* poker);
+    bool checkKAndOrderClick(BasePoker* poker);
+    bool checkPokerAndDealClick(BasePoker* poker);
+    bool checkPokerAndOrderClick(BasePoker* poker);
+    bool checkPokerAndAll(BasePoker* poker);
+    bool checkKAndOrder(BasePoker* poker);
+    bool checkAAndOrder(BasePoker* poker);
+    void checkDeal(BasePoker* poker);
+    bool checkFlip(BasePoker* poker);
+
+    // --- 3.4 touch and drag ---------------------------------------------------------
+    void onPokerEvt(engine::Ref* sender, engine::TouchEventType type);
+    void dealLogic(BasePoker* poker);
+    void onPokerEmptyEvt(engine::Ref* sender, engine::TouchEventType type);
+    void onTouchEvt(engine::Ref* sender, engine::TouchEventType type);
+
+    // --- 3.5 stock and waste ----------------------------------------------------------
+    void createMoveFlipAniOne();
+    void createMoveFlipAniThree();
+    void checkDealMoveFlip(int count);
+    void onFlipOneEnd(BasePoker* poker);
+    void onFlipThreeEnd(BasePoker* poker, int index, int count);
+    // Index of the card in _extraVector, or its size when it is not there.
+    int findExtraVectorPoker(BasePoker* poker);
+    bool resetFlipPoker();
+    void resetPokerToDeal();
+    void spreadPokerToDeal();
+
+    // --- 3.6 score, moves and clock ---------------------------------------------------
+    // The per-frame tick (win detection), scheduled under kTickKey.
+    void update(float dt);
+    // The one-second clock, scheduled under kPlayTimeKey.
+    void updatePlayTime(float dt);
+    void score(int fromSlot, int toSlot);
+    void score(bool add);
+    void updateScore();
+    void addMoveTimes();
+    void updateMove();
+    void updateTime();
+
+    // --- 3.7 hint ---------------------------------------------------------------------
+    // The idle tick, scheduled under kPromptTimeKey for the life of the table.
+    void updatePromptTime(float dt);
+    void onPromptEvt(engine::Ref* sender, engine::TouchEventType type);
+    // mode 0 on demand, non-zero automatic.
+    void promptPoker(int mode);
+    BasePoker* checkPrompt();
+    bool checkAAndOrderPrompt(BasePoker* poker);
+    bool checkKAndOrderPrompt(BasePoker* poker);
+    bool checkPokerAndOrderPrompt(BasePoker* poker);
+    bool checkPokerAndDealPrompt(BasePoker* poker);
+
+    // --- 3.8 undo ---------------------------------------------------------------------
+    void onRetreatEvt(engine::Ref* sender, engine::TouchEventType type);
+
+    // --- 3.9 win sequence -----------------------------------------------------------
+    void gameOverAni();
+    void okCallback();
+    void againCallback();
+    // The glow of a suit (BasePoker::Type value) at a point of the table.
+    void playParticale(int type, const engine::Vec2& position);
+
+    // --- 3.10 saved game ----------------------------------------------------------------
+    void archivePoker();
+    void createPokerWithArchieve();
+
+    // --- 3.11 appearance, hand mode and toolbar handlers -------------------------------
+    void onSetEvt(engine::Ref* sender, engine::TouchEventType type);
+    void onStartEvt(engine::Ref* sender, engine::TouchEventType type);
+    void backgroundCallback();
+    void gestureCallback();
+    void pokerBgCallback();
+
+    // --- read access for the table's helpers and tests ----------------------------------
+    const engine::Size& getWinSize() const { return _winSize; }
+    const int* getPokerOrder() const { return _pokerOrder; }
+    const engine::Vec2& getEmptyPosition(int slot) const { return _emptyPosition[slot]; }
+    float getHideSpace() const { return _hideSpace; }
+    float getShowSpace() const { return _showSpace; }
+    float getDealSpace() const { return _dealSpace; }
+    const engine::Vec2& getBeganSpace() const { return _beganSpace; }
+    float getDealMirrorX() const { return _dealMirrorX; }
+    const std::vector<BasePoker*>& getPokerVector() const { return _pokerVector; }
+    const std::vector<BasePoker*>& getExtraVector() const { return _extraVector; }
+    const std::vector<BasePoker*>& getDealVector() const { return _dealVector; }
+    const std::vector<BasePoker*>& getBeganVector() const { return _beganVector; }
+    const std::vector<BasePoker*>& getEmptyVector() const { return _emptyVector; }
+    bool isRunning() const { return _isRunning; }
+    bool isTiming() const { return _isTiming; }
+    bool canArchive() const { return _canArchive; }
+    bool isDealing() const { return _isDealing; }
+    engine::Layout* getTouchMask() const { return _touchMask; }
+    engine::Layout* getFlipMask() const { return _flipMask; }
+    engine::Layout* getFooter() const { return _footer; }
+    engine::Layout* getStartLayout() const { return _startLayout; }
+
+  private:
+    // Each concern file may keep private helpers as static members of a struct
+    // of its own, defined in that file only (so no one edits this header for them).
+    friend struct LayoutHelpers;
+    friend struct DealHelpers;
+    friend struct RulesHelpers;
+    friend struct TouchHelpers;
+    friend struct StockHelpers;
+    friend struct ScoreHelpers;
+    friend struct HintHelpers;
+    friend struct UndoHelpers;
+    friend struct WinHelpers;
+    friend struct ArchiveHelpers;
+    friend struct AppearanceHelpers;
+
+    MainScene() = default;
+
+    // Layout.cpp helpers
+    void createBackground();
+    void createTouchLayers();
+    void createLabels();
+    void createFooter();
+    void readDeckOrder();
+    void startSavedOrFreshGame();
+    void registerStoreCallbacks();
+    // Schedules the per-frame win check and the clock, unless a game already runs.
+    void startGameTicks();
+    // Deal.cpp helpers
+    void beginDeal();
+    void finishDeal(int index);
+
+    engine::Sprite* _background = nullptr;
+    engine::Layout* _touchMask = nullptr;
+    engine::Layout* _flipMask = nullptr;
+    engine::Size _winSize;
+    int _pokerOrder[BasePoker::kCardCount] = {};
+    engine::Vec2 _emptyPosition[BasePoker::kSlotCount];
+    float _hideSpace = 0;
+    float _showSpace = 0;
+    float _dealSpace = 0;
+    engine::Vec2 _beganSpace;
+    float _dealMirrorX = 0;
+    std::vector<BasePoker*> _pokerVector;
+    std::vector<BasePoker*> _extraVector;
+    std::vector<BasePoker*> _dealVector;
+    std::vector<BasePoker*> _beganVector;
+    std::vector<BasePoker*> _emptyVector;
+    std::map<int, BasePoker*> _pokerMap;
+    engine::Label* _scoreLabel = nullptr;
+    engine::Label* _moveLabel = nullptr;
+    engine::Label* _timeLabel = nullptr;
+    float _playTime = 0;
+    bool _isTiming = false;
+    engine::Layout* _footer = nullptr;
+    bool _isFooterShown = true;
+    int _extraIndex = -1;
+    int _promptTime = 0;
+    bool _isPromptOpen = false;
+    engine::Node* _promptNode = nullptr;
+    std::map<int, int> _typeOrderMap;
+    bool _isRunning = false;
+    engine::Layout* _startLayout = nullptr;
+    bool _canArchive = true;
+
+    // True from the start of a deal (createPoker) until dealAR's last step has
+    // filled the stock. While it is set the table is not a complete position:
+    // archivePoker must not store it as a saved game.
+    bool _isDealing = false;
+};
