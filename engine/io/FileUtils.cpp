@@ -1,0 +1,114 @@
+#include "engine/io/FileUtils.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+
+std::string& assetRoot() {
+    static std::string root;
+    return root;
+}
+
+std::string& writablePath() {
+    static std::string path;
+    return path;
+}
+
+bool& writablePathCreated() {
+    static bool created = false;
+    return created;
+}
+
+std::string withTrailingSlash(std::string directory) {
+    if (directory.empty() || directory.back() != '/') directory += '/';
+    return directory;
+}
+
+// The desktop's per-user data folder, as the XDG base directory rules have it.
+std::string defaultWritablePath() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return withTrailingSlash(xdg) + "klondike/";
+    const char* home = std::getenv("HOME");
+    std::string base = (home && home[0]) ? home : "/tmp";
+    return withTrailingSlash(base) + ".local/share/klondike/";
+}
+
+// mkdir -p: every missing component in turn; an existing directory is fine.
+bool makeDirectories(const std::string& path) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        std::string prefix = path.substr(0, slash);
+        if (::mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+void FileUtils::setAssetRoot(const std::string& directory) { assetRoot() = directory; }
+
+const std::string& FileUtils::getAssetRoot() { return assetRoot(); }
+
+std::string FileUtils::fullPathForFilename(const std::string& name) {
+    if (!name.empty() && name.front() == '/') return name;
+    const std::string& root = assetRoot();
+    if (root.empty()) return name;
+    if (root.back() == '/') return root + name;
+    return root + "/" + name;
+}
+
+bool FileUtils::isFileExist(const std::string& name) {
+    if (name.empty()) return false;
+    struct stat info {};
+    return ::stat(fullPathForFilename(name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::optional<std::string> FileUtils::getContents(const std::string& name) {
+    if (!isFileExist(name)) return std::nullopt;
+    std::ifstream in(fullPathForFilename(name), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return std::move(bytes).str();
+}
+
+const std::string& FileUtils::getWritablePath() {
+    std::string& path = writablePath();
+    if (path.empty()) path = defaultWritablePath();
+    if (!writablePathCreated()) {
+        writablePathCreated() = makeDirectories(path.substr(0, path.size() - 1));
+        if (!writablePathCreated())
+            engine::log("FILES: cannot create the writable folder '%s'", path.c_str());
+    }
+    return path;
+}
+
+void FileUtils::setWritablePath(const std::string& directory) {
+    writablePath() = directory.empty() ? std::string() : withTrailingSlash(directory);
+    writablePathCreated() = false;
+}
+
+bool FileUtils::isPlainFileName(const std::string& name) {
+    size_t first = name.find_first_not_of(" \t");
+    if (first == std::string::npos) return false;
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7f || c == '/' || c == '\\') return false;
+    }
+    size_t last = name.find_last_not_of(" \t");
+    std::string trimmed = name.substr(first, last - first + 1);
+    return trimmed != "." && trimmed != "..";
+}
+
+}  // namespace engine

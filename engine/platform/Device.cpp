@@ -1,0 +1,144 @@
+#include "engine/platform/Device.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <utility>
+
+#include "engine/base/Log.h"
+
+extern char** environ;
+
+namespace engine {
+
+namespace {
+
+Language initialLanguage() {
+    const char* lang = std::getenv("LANG");
+    return Device::languageFromLocale(lang ? lang : "");
+}
+
+Language& currentLanguage() {
+    static Language language = initialLanguage();
+    return language;
+}
+
+std::mutex& openerMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+Device::UrlOpener& customOpener() {
+    static Device::UrlOpener opener;
+    return opener;
+}
+
+std::string lowercase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool hasControlOrSpace(const std::string& text) {
+    for (unsigned char c : text) {
+        if (c <= 0x20 || c == 0x7f) return true;
+    }
+    return false;
+}
+
+// The host part of "scheme://host[:port][/path]": what lies before the first
+// '/', '?' or '#', without any "user@" and ":port".
+std::string hostOf(const std::string& afterScheme) {
+    std::string authority = afterScheme.substr(0, afterScheme.find_first_of("/?#"));
+    size_t at = authority.rfind('@');
+    if (at != std::string::npos) authority = authority.substr(at + 1);
+    return authority.substr(0, authority.find(':'));
+}
+
+// Starts the opener directly (no shell) and reaps it on a detached thread, so
+// the game never waits for the browser and leaves no zombie behind.
+bool spawnDetached(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    int error = ::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+    if (error != 0) {
+        engine::log("URL: cannot start '%s' (error %d)", args[0], error);
+        return false;
+    }
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+// A fixed seed: effects look the same on every run, so headless screenshots
+// replay exactly. Kept apart from lrand48, which the game's shuffle owns.
+std::mt19937& effectsRandom() {
+    static std::mt19937 generator;
+    return generator;
+}
+
+}  // namespace
+
+Language Device::getLanguage() { return currentLanguage(); }
+
+void Device::setLanguage(Language language) { currentLanguage() = language; }
+
+Language Device::languageFromLocale(const std::string& locale) {
+    return lowercase(locale).rfind("zh", 0) == 0 ? Language::Chinese : Language::English;
+}
+
+bool Device::isOpenableURL(const std::string& url) {
+    if (url.empty() || url.front() == '-' || hasControlOrSpace(url)) return false;
+    size_t separator = url.find("://");
+    if (separator == std::string::npos) return false;
+    std::string scheme = lowercase(url.substr(0, separator));
+    if (scheme != "http" && scheme != "https") return false;
+    return !hostOf(url.substr(separator + 3)).empty();
+}
+
+std::vector<std::string> Device::openerCommand(const std::string& url) { return {"xdg-open", url}; }
+
+bool Device::openURL(const std::string& url) {
+    if (!isOpenableURL(url)) {
+        engine::log("URL: refused to open '%s' (only http and https links are opened)", url.c_str());
+        return false;
+    }
+    std::vector<std::string> argv = openerCommand(url);
+    UrlOpener opener;
+    {
+        std::lock_guard<std::mutex> lock(openerMutex());
+        opener = customOpener();
+    }
+    return opener ? opener(argv) : spawnDetached(argv);
+}
+
+void Device::setUrlOpener(UrlOpener opener) {
+    std::lock_guard<std::mutex> lock(openerMutex());
+    customOpener() = std::move(opener);
+}
+
+int randomInt(int min, int max) {
+    if (max < min) std::swap(min, max);
+    return std::uniform_int_distribution<int>(min, max)(effectsRandom());
+}
+
+float random01() {
+    // generate_canonical may round up to 1.0 for floats; keep the range half-open.
+    float value = std::generate_canonical<float, 24>(effectsRandom());
+    return value < 1.0f ? value : std::nextafter(1.0f, 0.0f);
+}
+
+float randomMinus1To1() { return random01() * 2.0f - 1.0f; }
+
+}  // namespace engine

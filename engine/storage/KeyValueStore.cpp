@@ -1,0 +1,290 @@
+#include "engine/storage/KeyValueStore.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+
+namespace engine {
+
+namespace {
+
+const char* const kStoreFileName = "store.sqlite";
+const char* const kCreateTable =
+    "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
+const char* const kSelectValue = "SELECT value FROM kv WHERE key = ?1";
+const char* const kUpsertValue =
+    "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+const char* const kDeleteValue = "DELETE FROM kv WHERE key = ?1";
+
+bool fileExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+// Why an open failed decides what happens next: a damaged file is moved
+// aside and replaced, anything else (a missing folder, a lock held by another
+// program) leaves the file alone.
+enum class OpenOutcome { Ready, Damaged, Failed };
+
+bool isDamageCode(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_CANTOPEN ||
+           primary == SQLITE_IOERR || primary == SQLITE_PERM || primary == SQLITE_READONLY ||
+           primary == SQLITE_ERROR;
+}
+
+}  // namespace
+
+struct KeyValueStore::Impl {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* select = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* erase = nullptr;
+    std::string path;
+    bool triedDefault = false;
+    int batchDepth = 0;
+    bool transactionOpen = false;
+
+    ~Impl() { closeDatabase(); }
+
+    bool ensureOpen(KeyValueStore& store) {
+        if (db) return true;
+        if (triedDefault) return false;
+        triedDefault = true;
+        return store.open(FileUtils::getWritablePath() + kStoreFileName);
+    }
+
+    void closeDatabase() {
+        if (transactionOpen) exec("COMMIT");
+        transactionOpen = false;
+        for (sqlite3_stmt** statement : {&select, &upsert, &erase}) {
+            sqlite3_finalize(*statement);
+            *statement = nullptr;
+        }
+        if (db) sqlite3_close_v2(db);
+        db = nullptr;
+    }
+
+    bool exec(const char* sql) {
+        char* message = nullptr;
+        int code = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+        if (code != SQLITE_OK) {
+            engine::log("STORE: '%s' failed in '%s': %s", sql, path.c_str(),
+                        message ? message : sqlite3_errstr(code));
+        }
+        sqlite3_free(message);
+        return code == SQLITE_OK;
+    }
+
+    // Runs a one-row query and returns its first column as text ("" on failure).
+    std::string queryText(const char* sql, int* code) {
+        sqlite3_stmt* statement = nullptr;
+        std::string result;
+        *code = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        if (*code == SQLITE_OK) {
+            *code = sqlite3_step(statement);
+            if (*code == SQLITE_ROW) {
+                const unsigned char* text = sqlite3_column_text(statement, 0);
+                result = text ? reinterpret_cast<const char*>(text) : "";
+                *code = SQLITE_OK;
+            }
+        }
+        sqlite3_finalize(statement);
+        return result;
+    }
+
+    OpenOutcome tryOpen(std::string* reason) {
+        int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (code != SQLITE_OK) return failure(code, reason);
+        sqlite3_busy_timeout(db, 2000);
+        std::string mode = queryText("PRAGMA journal_mode=WAL", &code);
+        if (code != SQLITE_OK) return failure(code, reason);
+        if (mode != "wal") {
+            *reason = "journal mode '" + mode + "' instead of wal";
+            return OpenOutcome::Damaged;
+        }
+        std::string check = queryText("PRAGMA quick_check", &code);
+        if (code != SQLITE_OK) return failure(code, reason);
+        if (check != "ok") {
+            *reason = "quick_check: " + check;
+            return OpenOutcome::Damaged;
+        }
+        if (!exec("PRAGMA synchronous=NORMAL") || !exec(kCreateTable)) {
+            return failure(sqlite3_errcode(db), reason);
+        }
+        code = prepareStatements();
+        if (code != SQLITE_OK) return failure(code, reason);
+        queryText("SELECT count(*) FROM kv", &code);
+        if (code != SQLITE_OK) return failure(code, reason);
+        return OpenOutcome::Ready;
+    }
+
+    int prepareStatements() {
+        int code = sqlite3_prepare_v3(db, kSelectValue, -1, SQLITE_PREPARE_PERSISTENT, &select, nullptr);
+        if (code == SQLITE_OK)
+            code = sqlite3_prepare_v3(db, kUpsertValue, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
+        if (code == SQLITE_OK)
+            code = sqlite3_prepare_v3(db, kDeleteValue, -1, SQLITE_PREPARE_PERSISTENT, &erase, nullptr);
+        return code;
+    }
+
+    OpenOutcome failure(int code, std::string* reason) {
+        *reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+        int primary = code & 0xff;
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return OpenOutcome::Failed;
+        // Without a file there is nothing to move aside: the folder is the problem.
+        if (!fileExists(path)) return OpenOutcome::Failed;
+        return isDamageCode(code) ? OpenOutcome::Damaged : OpenOutcome::Failed;
+    }
+
+    // Renames the file with its -wal and -shm to "<path>.corrupt-<n>" (the
+    // first free n), so nothing of it is lost and the next open starts empty.
+    std::string moveAside() {
+        std::string target;
+        for (int n = 1;; ++n) {
+            target = path + ".corrupt-" + std::to_string(n);
+            if (!fileExists(target)) break;
+        }
+        for (const char* suffix : {"-wal", "-shm"}) {
+            std::string from = path + suffix;
+            if (fileExists(from)) std::rename(from.c_str(), (target + suffix).c_str());
+        }
+        if (std::rename(path.c_str(), target.c_str()) != 0) {
+            // Could not move it: remove it rather than keep failing on every launch.
+            std::remove(path.c_str());
+            return "";
+        }
+        return target;
+    }
+
+    std::optional<sqlite3_int64> read(const std::string& key) {
+        sqlite3_bind_text(select, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        std::optional<sqlite3_int64> value;
+        int code = sqlite3_step(select);
+        if (code == SQLITE_ROW) {
+            value = sqlite3_column_int64(select, 0);
+        } else if (code != SQLITE_DONE) {
+            engine::log("STORE: cannot read '%s': %s", key.c_str(), sqlite3_errmsg(db));
+        }
+        sqlite3_reset(select);
+        sqlite3_clear_bindings(select);
+        return value;
+    }
+
+    void runWrite(sqlite3_stmt* statement, const std::string& key, const char* what) {
+        int code = sqlite3_step(statement);
+        if (code != SQLITE_DONE) {
+            engine::log("STORE: cannot %s '%s': %s", what, key.c_str(), sqlite3_errmsg(db));
+        }
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    }
+
+    void write(const std::string& key, sqlite3_int64 value) {
+        sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(upsert, 2, value);
+        runWrite(upsert, key, "write");
+    }
+
+    void remove(const std::string& key) {
+        sqlite3_bind_text(erase, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        runWrite(erase, key, "delete");
+    }
+};
+
+KeyValueStore& KeyValueStore::getInstance() {
+    static KeyValueStore store;
+    return store;
+}
+
+KeyValueStore::KeyValueStore() : _impl(std::make_unique<Impl>()) {}
+
+KeyValueStore::~KeyValueStore() = default;
+
+bool KeyValueStore::open(const std::string& path) {
+    close();
+    Impl& impl = *_impl;
+    impl.triedDefault = true;
+    impl.path = path;
+    std::string reason;
+    OpenOutcome outcome = impl.tryOpen(&reason);
+    if (outcome == OpenOutcome::Ready) return true;
+    impl.closeDatabase();
+    if (outcome == OpenOutcome::Failed) {
+        engine::log("STORE: cannot open '%s': %s", path.c_str(), reason.c_str());
+        return false;
+    }
+    std::string movedTo = impl.moveAside();
+    std::string retryReason;
+    bool ready = impl.tryOpen(&retryReason) == OpenOutcome::Ready;
+    if (!ready) impl.closeDatabase();
+    engine::log("STORE: '%s' is unreadable (%s); moved aside to '%s'%s", path.c_str(), reason.c_str(),
+                movedTo.empty() ? "(removed)" : movedTo.c_str(),
+                ready ? ", starting with an empty store" : ", and a new store cannot be made either");
+    return ready;
+}
+
+void KeyValueStore::close() { _impl->closeDatabase(); }
+
+const std::string& KeyValueStore::path() const { return _impl->path; }
+
+int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) {
+    if (!_impl->ensureOpen(*this)) return defaultValue;
+    std::optional<sqlite3_int64> value = _impl->read(key);
+    return value ? static_cast<int>(*value) : defaultValue;
+}
+
+void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
+    if (!_impl->ensureOpen(*this)) {
+        engine::log("STORE: cannot write '%s': no store is open", key.c_str());
+        return;
+    }
+    _impl->write(key, value);
+}
+
+bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) {
+    return getIntegerForKey(key, defaultValue ? 1 : 0) != 0;
+}
+
+void KeyValueStore::setBoolForKey(const std::string& key, bool value) {
+    setIntegerForKey(key, value ? 1 : 0);
+}
+
+bool KeyValueStore::hasKey(const std::string& key) {
+    return _impl->ensureOpen(*this) && _impl->read(key).has_value();
+}
+
+void KeyValueStore::deleteKey(const std::string& key) {
+    if (!_impl->ensureOpen(*this)) {
+        engine::log("STORE: cannot delete '%s': no store is open", key.c_str());
+        return;
+    }
+    _impl->remove(key);
+}
+
+// Only the outermost Batch opens and commits the transaction; BEGIN
+// IMMEDIATE takes the write lock at once, so the COMMIT cannot fail on a
+// reader that started meanwhile.
+KeyValueStore::Batch::Batch() {
+    KeyValueStore& store = KeyValueStore::getInstance();
+    Impl& impl = *store._impl;
+    if (impl.batchDepth++ == 0 && impl.ensureOpen(store)) {
+        impl.transactionOpen = impl.exec("BEGIN IMMEDIATE");
+    }
+}
+
+KeyValueStore::Batch::~Batch() {
+    Impl& impl = *KeyValueStore::getInstance()._impl;
+    if (impl.batchDepth == 0 || --impl.batchDepth > 0) return;
+    if (!impl.transactionOpen || !impl.db) return;
+    impl.transactionOpen = false;
+    if (!impl.exec("COMMIT")) impl.exec("ROLLBACK");
+}
+
+}  // namespace engine
