@@ -1,0 +1,194 @@
+#include "data/DataManager.h"
+
+#include <sys/time.h>
+
+#include <cstdint>
+#include <string>
+
+#include "cards/BasePoker.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Device.h"
+#include "engine/storage/KeyValueStore.h"
+
+namespace {
+
+// An interstitial is allowed only when more than this many seconds passed since the last one.
+constexpr int kInterstitialGapSeconds = 45;
+
+engine::KeyValueStore& store() { return engine::KeyValueStore::getInstance(); }
+
+int readInt(const std::string& key, int defaultValue) { return store().getIntegerForKey(key, defaultValue); }
+void writeInt(const std::string& key, int value) { store().setIntegerForKey(key, value); }
+bool readBool(const std::string& key, bool defaultValue) { return store().getBoolForKey(key, defaultValue); }
+void writeBool(const std::string& key, bool value) { store().setBoolForKey(key, value); }
+
+// Keys with numbers in them, written without padding ("poker_id_12", "number_key_3_0").
+std::string numberedKey(const char* prefix, int n) { return prefix + std::to_string(n); }
+std::string numberedKey(const char* prefix, int n, int m) {
+    return prefix + std::to_string(n) + "_" + std::to_string(m);
+}
+
+void callIfSet(const DataManager::ChangeCallback& callback) {
+    if (callback) callback();
+}
+
+}  // namespace
+
+DataManager* DataManager::getInstance() {
+    static DataManager* instance = [] {
+        auto* created = new DataManager();
+        created->checkLanguage();
+        return created;
+    }();
+    return instance;
+}
+
+void DataManager::checkLanguage() {
+    _isChinese = false;
+    if (engine::Device::getLanguage() == engine::Language::Chinese) _isChinese = true;
+}
+
+void DataManager::resetForTests() {
+    _showingNumber = 0;
+    _archieveCallback = nullptr;
+    _backgroundCallback = nullptr;
+    _gestureCallback = nullptr;
+    _pokerBgCallback = nullptr;
+    _lastInterstitialTime = 0;
+    checkLanguage();
+}
+
+// --- settings -------------------------------------------------------------------
+
+eFilpMode DataManager::getFlipMode() { return static_cast<eFilpMode>(readInt("flip_mode", FLIP_ONE_CARD)); }
+void DataManager::setFlipMode(eFilpMode mode) { writeInt("flip_mode", mode); }
+eGestures DataManager::getGesture() {
+    return static_cast<eGestures>(readInt("gesture_mode", GESTURE_RIGHT_HAND));
+}
+void DataManager::setGesture(eGestures gesture) { writeInt("gesture_mode", gesture); }
+int DataManager::getPokerID() { return readInt("poker_id", 301); }
+int DataManager::getPokerBgID() { return readInt("poker_bg_id", 201); }
+void DataManager::setPokerBgWithID(int id) { writeInt("poker_bg_id", id); }
+int DataManager::getBackgroundID() { return readInt("background_id", 101); }
+void DataManager::setBackgroundWithID(int id) { writeInt("background_id", id); }
+bool DataManager::getMusicSwitch() { return readBool("music_switch", true); }
+void DataManager::setMusicSwitch(bool on) { writeBool("music_switch", on); }
+
+// --- records --------------------------------------------------------------------
+
+int DataManager::getBestScore() { return readInt("best_score", 0); }
+void DataManager::setBestScore(int score) { writeInt("best_score", score); }
+int DataManager::getBestTime() { return readInt("best_time", 0); }
+void DataManager::setBestTime(int seconds) { writeInt("best_time", seconds); }
+int DataManager::getBestMove() { return readInt("best_move", 0); }
+void DataManager::setBestMove(int moves) { writeInt("best_move", moves); }
+
+// --- counters of the game in progress ---------------------------------------------
+
+int DataManager::getCurScore() { return readInt("cur_score", 0); }
+void DataManager::setCurScore(int score) { writeInt("cur_score", score); }
+
+void DataManager::addCurScore(int delta) {
+    // Summed in 64 bits so a huge stored score plus a delta cannot wrap into a wrong sign.
+    const int64_t sum = int64_t{getCurScore()} + delta;
+    writeInt("cur_score", sum < 0 ? 0 : static_cast<int>(sum > INT32_MAX ? INT32_MAX : sum));
+}
+
+int DataManager::getCurMoveTimes() { return readInt("cur_move", 0); }
+void DataManager::setCurMoveTimes(int moves) { writeInt("cur_move", moves); }
+int DataManager::getCurPlayTime() { return readInt("cur_play_time", 0); }
+void DataManager::setCurPlayTime(int seconds) { writeInt("cur_play_time", seconds); }
+int DataManager::getCurFlipNumber() { return readInt("flip_number", 0); }
+void DataManager::setCurFlipNumber(int number) { writeInt("flip_number", number); }
+void DataManager::addCurFlipNumber() { writeInt("flip_number", getCurFlipNumber() + 1); }
+bool DataManager::isFirstEnterGame() { return readBool("is_first_game", true); }
+void DataManager::setFirstEnterGame(bool first) { writeBool("is_first_game", first); }
+
+// --- change callbacks ---------------------------------------------------------------
+
+void DataManager::updateBackground() { callIfSet(_backgroundCallback); }
+void DataManager::updateGesture() { callIfSet(_gestureCallback); }
+void DataManager::updatePokerBg() { callIfSet(_pokerBgCallback); }
+
+// --- time and interstitial pacing -----------------------------------------------------
+
+int DataManager::getCurSystemTime() {
+    struct timeval tv {};
+    struct timezone tz {};
+    engine::Clock::timeOfDay(&tv, &tz);
+    const int64_t local = int64_t{tv.tv_sec} - 60 * int64_t{tz.tz_minuteswest};
+    return static_cast<int32_t>(static_cast<uint32_t>(local));
+}
+
+bool DataManager::isReadyADS() {
+    const int now = getCurSystemTime();
+    if (now == 0) {
+        _lastInterstitialTime = 0;
+        engine::log("不  弹出插屏广告!!");
+        return false;
+    }
+    const int64_t waited = int64_t{now} - _lastInterstitialTime;
+    if (waited > kInterstitialGapSeconds) {
+        _lastInterstitialTime = now;
+        engine::log("弹出插屏广告!!");
+        return true;
+    }
+    engine::log("不   弹出插屏广告%d===%d====%d!!", now, _lastInterstitialTime, static_cast<int>(waited));
+    return false;
+}
+
+// --- undo step log -------------------------------------------------------------------
+
+void DataManager::addCurSteps(BasePoker* poker, int score, bool isShow, int deleteValue) {
+    const int step = getCurStepsIdx() + 1;
+    setCurStepsIdx(step);
+    writeInt(numberedKey("poker_id_", step), poker ? poker->getID() : -1);
+    writeInt(numberedKey("poker_pos_", step), poker ? poker->getRowPosition() : -1);
+    writeBool(numberedKey("poker_isshow_", step), isShow);
+    writeInt(numberedKey("poker_delete_", step), deleteValue);
+    writeInt(numberedKey("poker_score_", step), score);
+}
+
+bool DataManager::getRetreatData(tRetreatData& data) {
+    const int step = getCurStepsIdx();
+    if (step < 1) return false;
+    data.pokerId = readInt(numberedKey("poker_id_", step), 0);
+    data.pokerPos = readInt(numberedKey("poker_pos_", step), -1);
+    data.pokerIsShow = readBool(numberedKey("poker_isshow_", step), false);
+    data.pokerDelete = readInt(numberedKey("poker_delete_", step), -1);
+    data.pokerScore = readInt(numberedKey("poker_score_", step), 0);
+    return true;
+}
+
+void DataManager::reduceCurSteps() { setCurStepsIdx(getCurStepsIdx() - 1); }
+int DataManager::getCurStepsIdx() { return readInt("move_steps_id", 0); }
+void DataManager::setCurStepsIdx(int index) { writeInt("move_steps_id", index < 0 ? 0 : index); }
+
+// --- saved-game archive ------------------------------------------------------------------
+
+void DataManager::setArchieveData(int slot, int position, BasePoker* poker) {
+    writeInt(numberedKey("number_key_", slot, position), poker ? poker->getID() : -1);
+    writeBool(numberedKey("show_key_", slot, position), poker ? poker->isShowing() : false);
+}
+
+void DataManager::getArchieveData(int slot, int position, tArchieveData& data) {
+    data.pokerId = readInt(numberedKey("number_key_", slot, position), -1);
+    data.isShow = readBool(numberedKey("show_key_", slot, position), false);
+}
+
+void DataManager::setMaxVectorNumber(int slot, int count) { writeInt(numberedKey("vec_max_", slot), count); }
+int DataManager::getMaxVectorNumber(int slot) { return readInt(numberedKey("vec_max_", slot), 0); }
+void DataManager::setArchieveOrder(int position, int pokerId) {
+    writeInt(numberedKey("number_key_", position), pokerId);
+}
+int DataManager::getArchieveOrder(int position) { return readInt(numberedKey("number_key_", position), -1); }
+void DataManager::setArchieveSucessBool(bool valid) { writeBool("is_archieve_sucess", valid); }
+bool DataManager::isArchiveSucess() { return readBool("is_archieve_sucess", false); }
+
+void DataManager::submitArchieveData() {
+    if (!_archieveCallback) return;
+    // One transaction for the whole snapshot: a process killed half-way keeps the previous one.
+    engine::KeyValueStore::Batch batch;
+    _archieveCallback();
+}
