@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "engine/action/Action.h"
+
 namespace engine {
 
 class Action;
@@ -29,6 +31,14 @@ public:
     // Stops everything (engine shutdown).
     void removeAllActions();
     bool hasActions() const;
+    // The tags of the target's running actions, oldest first (the scene dump lists them).
+    std::vector<int> getRunningActionTags(const Node* target) const {
+        std::vector<int> tags;
+        for (const Entry& entry : _entries) {
+            if (entry.target == target && !entry.removed) tags.push_back(entry.action->getTag());
+        }
+        return tags;
+    }
 
 private:
     struct Entry {
