@@ -1,0 +1,47 @@
+#include "cards/EmptyPoker.h"
+
+#include "data/JsonManager.h"
+
+EmptyPoker* EmptyPoker::create(int slot) {
+    EmptyPoker* emptyPoker = new (std::nothrow) EmptyPoker();
+    if (emptyPoker && emptyPoker->init(slot)) {
+        emptyPoker->autorelease();
+        return emptyPoker;
+    }
+    delete emptyPoker;
+    return nullptr;
+}
+
+std::string EmptyPoker::outlineFor(int slot) {
+    JsonManager* json = JsonManager::getInstance();
+    if (slot == kStockSlot || slot == kWasteSlot) return json->getPokerDiBegan();
+    if (slot < kFirstFoundationSlot || slot > kLastFoundationSlot) return json->getPokerDiDeal();
+    return json->getPokerDiOrder();
+}
+
+bool EmptyPoker::init(int slot) {
+    if (!engine::Layout::init()) return false;
+    _isEmptyPoker = true;
+    _rowPosition = slot;
+    setAnchorPoint({0.5f, 0.5f});
+    setBackgroundImage(outlineFor(slot));
+    setContentSize(getBackgroundImageTextureSize());
+    // The waste slot is invisible but keeps the full size of its outline.
+    if (slot == kWasteSlot) setBackgroundImageOpacity(0);
+    setTouchEnabled(false);
+    return true;
+}
+
+void EmptyPoker::setZOrder(int zOrder) {
+    setOwnZOrder(zOrder);
+    if (_nextPoker) _nextPoker->setZOrder(zOrder);
+}
+
+void EmptyPoker::setPosition(const engine::Vec2& position) { setOwnPosition(position); }
+
+void EmptyPoker::setPosition(float x, float y) { setOwnPosition({x, y}); }
+
+void EmptyPoker::writeDumpFields(engine::JsonWriter& writer) const {
+    writer.Key("slot");
+    writer.Int(_rowPosition);
+}
