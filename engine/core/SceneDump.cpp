@@ -1,0 +1,164 @@
+#include "engine/core/SceneDump.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+
+#include "engine/audio/AudioPlayer.h"
+#include "engine/core/Engine.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Widget.h"
+
+namespace engine {
+
+namespace {
+
+// The shortest text that reads back as the same value: dumps stay readable
+// ("320", "0.5") and a test can compare what it reads with what the game set.
+template <typename Real>
+void writeNumber(JsonWriter& writer, Real value) {
+    if (!std::isfinite(value)) {
+        writer.Null();  // JSON has no NaN or infinity
+        return;
+    }
+    if (value == std::floor(value) && std::fabs(value) < 1e15) {
+        writer.Int64(static_cast<int64_t>(value));
+        return;
+    }
+    char text[40];
+    const int maxPrecision = std::is_same_v<Real, float> ? 9 : 17;
+    for (int precision = 6; precision <= maxPrecision; ++precision) {
+        std::snprintf(text, sizeof text, "%.*g", precision, static_cast<double>(value));
+        if (static_cast<Real>(std::strtod(text, nullptr)) == value) break;
+    }
+    writer.RawValue(text, std::strlen(text), rapidjson::kNumberType);
+}
+
+template <typename Real>
+void writePair(JsonWriter& writer, const char* key, Real first, Real second) {
+    writer.Key(key);
+    writer.StartArray();
+    writeNumber(writer, first);
+    writeNumber(writer, second);
+    writer.EndArray();
+}
+
+// The node's content rectangle carried into window space; its enclosing box.
+Rect worldBox(const Node& node) {
+    const AffineTransform toWorld = node.nodeToWorldTransform();
+    const Size& size = node.getContentSize();
+    const Vec2 corners[] = {toWorld.apply({0, 0}), toWorld.apply({size.width, 0}),
+                            toWorld.apply({0, size.height}), toWorld.apply({size.width, size.height})};
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (const Vec2& corner : corners) {
+        minX = std::min(minX, corner.x);
+        maxX = std::max(maxX, corner.x);
+        minY = std::min(minY, corner.y);
+        maxY = std::max(maxY, corner.y);
+    }
+    return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+void writeBox(JsonWriter& writer, const Rect& box) {
+    writer.Key("box");
+    writer.StartArray();
+    writeNumber(writer, box.origin.x);
+    writeNumber(writer, box.origin.y);
+    writeNumber(writer, box.size.width);
+    writeNumber(writer, box.size.height);
+    writer.EndArray();
+}
+
+void writeActionTags(JsonWriter& writer, const Node& node) {
+    writer.Key("actions");
+    writer.StartArray();
+    for (int tag : Engine::getInstance().getActionManager().getRunningActionTags(&node)) writer.Int(tag);
+    writer.EndArray();
+}
+
+void writeAudio(JsonWriter& writer) {
+    writer.Key("audio");
+    writer.StartArray();
+    if (auto* recorder = dynamic_cast<RecordingAudioPlayer*>(&AudioPlayer::getInstance())) {
+        for (const AudioRequest& request : recorder->takeRequests()) {
+            writer.StartObject();
+            if (request.stopAll) {
+                writer.Key("stop");
+                writer.Bool(true);
+            } else {
+                writer.Key("file");
+                writer.String(request.file.c_str(), static_cast<rapidjson::SizeType>(request.file.size()));
+                writer.Key("loop");
+                writer.Bool(request.loop);
+            }
+            writer.EndObject();
+        }
+    }
+    writer.EndArray();
+}
+
+void writeString(JsonWriter& writer, const char* key, const std::string& value) {
+    writer.Key(key);
+    writer.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+}
+
+}  // namespace
+
+void writeNodeDump(JsonWriter& writer, const Node& node) {
+    writer.StartObject();
+    writer.Key("type");
+    writer.String(node.typeName());
+    writer.Key("tag");
+    writer.Int(node.getTag());
+    writer.Key("z");
+    writer.Int(node.getZOrder());
+    writePair(writer, "pos", node.getPositionX(), node.getPositionY());
+    writePair(writer, "anchor", node.getAnchorPoint().x, node.getAnchorPoint().y);
+    writePair(writer, "size", node.getContentSize().width, node.getContentSize().height);
+    writePair(writer, "scale", node.getScaleX(), node.getScaleY());
+    writeBox(writer, worldBox(node));
+    writer.Key("visible");
+    writer.Bool(node.isVisible());
+    writer.Key("opacity");
+    writer.Int(node.getOpacity());
+    const auto* widget = dynamic_cast<const Widget*>(&node);
+    writer.Key("touch");
+    writer.Bool(widget && widget->isTouchEnabled());
+    if (const std::string image = node.imageFile(); !image.empty()) writeString(writer, "image", image);
+    if (node.hasText()) writeString(writer, "text", node.text());
+    writeActionTags(writer, node);
+    node.writeDumpFields(writer);
+    writer.Key("children");
+    writer.StartArray();
+    for (const Node* child : node.sortedChildren()) writeNodeDump(writer, *child);
+    writer.EndArray();
+    writer.EndObject();
+}
+
+std::string makeSceneDump() {
+    Engine& engine = Engine::getInstance();
+    rapidjson::StringBuffer buffer;
+    JsonWriter writer(buffer);
+    writer.StartObject();
+    const View* view = engine.getView();
+    const Size frame = view ? view->getFrameSize() : Size();
+    const Size design = view ? view->getDesignResolutionSize() : Size();
+    writePair(writer, "frame", frame.width, frame.height);
+    writePair(writer, "design", design.width, design.height);
+    writer.Key("time");
+    writeNumber(writer, engine.getTotalTime());
+    writeAudio(writer);
+    writer.Key("scene");
+    if (const Scene* scene = engine.getRunningScene()) {
+        writeNodeDump(writer, *scene);
+    } else {
+        writer.Null();
+    }
+    writer.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+}  // namespace engine
