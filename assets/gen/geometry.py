@@ -1,0 +1,27 @@
+"""Sizes and places shared by the dialog pictures and the layout files.
+
+Layout coordinates are design points with the origin at the panel's bottom-left
+corner and y up (docs/formats.md); the panel pictures are drawn in SVG (y down)
+from the same numbers, so the boxes painted on a panel match its widgets.
+"""
+
+PANEL_W = 600
+HEADER_H = 88
+
+SET = dict(w=PANEL_W, h=780, rows=[608, 470, 332, 194], label_x=32, btn_x=[290, 466], close_y=72)
+EXTERIOR = dict(w=PANEL_W, h=820, cols=[130, 300, 470], back_y=592, back_name_y=488, back_label_y=704,
+                bg_y=336, bg_name_y=228, bg_label_y=446, close_y=80)
+HELP = dict(w=PANEL_W, h=880, boxes=[(32, 456, 536, 320), (32, 124, 536, 320)], text_w=508, close_y=64)
+OVER = dict(w=PANEL_W, h=720, anim=(300, 626), cols=[110, 280, 410, 530], head_y=540, row_y=[484, 428],
+            table=(28, 396, 544, 176), icons_y=300, icons_x=[170, 300, 430], buttons=[(160, 124), (440, 124)])
+
+TOGGLE_W, TOGGLE_H = 160, 116      # settings buttons 701..708 (caption drawn by the game at the bottom)
+SOUND_W = 72                       # settings sound switch 801
+THUMB_BACK = (120, 160)            # appearance card-back buttons
+THUMB_BG = (140, 170)              # appearance background buttons
+COMMON_BTN = (240, 76)             # buttons with a title (close, ok, again)
+ROUND_BTN = 96                     # result dialog icon buttons
+TOOL_BTN = 84                      # toolbar buttons
+FOOTER = (768, 90)
+KUANG = (300, 86)
+BG_SIZE = (768, 1136)
