@@ -20,7 +20,7 @@ class Texture;
 class TextImage;
 
 class Renderer {
-public:
+  public:
     explicit Renderer(SDL_Renderer* sdlRenderer);
     SDL_Renderer* sdl() const { return _sdl; }
 
@@ -28,18 +28,32 @@ public:
     void drawScene(Node* scene, const View& view);
     // The same into whatever target is current, with an explicit design->pixel mapping.
     void drawTree(Node* root, const AffineTransform& designToPixels);
+    // As drawTree, with nothing drawn outside `clipInPixels` (the letterboxed design area).
+    void drawTree(Node* root, const AffineTransform& designToPixels, const Rect& clipInPixels);
+    // Maps design points of the window to pixels for this view (y flipped, bars offset).
+    static AffineTransform designToPixels(const View& view);
 
     // Primitives for Node::draw; `rect` is in the node's own space, state maps it to design points.
     void drawTexture(const Texture& texture, const Rect& rect, const struct DrawState& state, bool additive);
     void drawText(const TextImage& text, const Rect& rect, const struct DrawState& state);
     void fillRect(const Rect& rect, const struct DrawState& state, const Color3B& color, uint8_t opacity);
+    // Draws a node a widget owns but does not hold as a child (its picture, its
+    // title) inside the widget: in the widget's space, with the widget's
+    // displayed opacity and tint multiplied into the part's own.
+    void drawPart(Node* part, const struct DrawState& owner);
 
-private:
-    void visit(Node* node, const struct DrawState& parent, bool parentCascadesOpacity);
+  private:
+    void visit(Node* node, const AffineTransform& parentToDesign);
+    void visitChildren(Node* node, size_t first, size_t last, const AffineTransform& nodeToDesign);
+    // False when the clip leaves nothing to draw.
+    bool pushClip(Node* node, const AffineTransform& nodeToDesign);
+    void popClip();
+    void applyClip();
 
     SDL_Renderer* _sdl;
     AffineTransform _designToPixels;
-    std::vector<Rect> _clips;  // in pixels
+    std::vector<Rect> _clips;       // in pixels; nested clips are intersected
+    std::vector<Node*> _drawOrder;  // reused by every frame: children sorted for drawing
 };
 
 }  // namespace engine

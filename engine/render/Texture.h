@@ -1,11 +1,14 @@
 // A picture loaded once by path and shared (TextureCache). Holds the decoded
 // surface, so sizes are known without a renderer, and makes the GPU texture
 // for a renderer on first draw. TextImage is the same for rendered text.
+// The caches own their pictures through shared pointers; a node that shows a
+// picture holds one too, so a picture lives while anything shows it.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/base/Types.h"
 
@@ -16,7 +19,7 @@ struct SDL_Renderer;
 namespace engine {
 
 class Texture {
-public:
+  public:
     explicit Texture(SDL_Surface* surface);  // takes the surface
     ~Texture();
     Texture(const Texture&) = delete;
@@ -24,10 +27,15 @@ public:
 
     Size getSize() const { return _size; }
     SDL_Surface* surface() const { return _surface; }
-    // The renderer's texture for this picture, made on first use.
+    // The renderer's texture for this picture, made on first use; null for an
+    // empty picture or when the renderer cannot make it.
     SDL_Texture* textureFor(SDL_Renderer* renderer) const;
+    // Destroys every picture's texture made for this renderer. Call it before
+    // destroying an SDL renderer that has drawn pictures, so no picture keeps
+    // a texture that died with it.
+    static void forgetRenderer(SDL_Renderer* renderer);
 
-private:
+  private:
     SDL_Surface* _surface;
     Size _size;
     mutable SDL_Renderer* _owner = nullptr;
@@ -35,19 +43,19 @@ private:
 };
 
 class TextureCache {
-public:
+  public:
     static TextureCache& getInstance();
     // Null, with one log line "TEXTURE: cannot load '<file>'", when it cannot be loaded.
     std::shared_ptr<Texture> load(const std::string& file);
     void clear();
 
-private:
+  private:
     std::map<std::string, std::shared_ptr<Texture>> _textures;
 };
 
 // Rendered text (white, tinted when drawn), cached by its text and style.
 class TextImage : public Texture {
-public:
+  public:
     using Texture::Texture;
 };
 
@@ -60,11 +68,19 @@ struct TextStyle {
 };
 
 class TextCache {
-public:
+  public:
     static TextCache& getInstance();
     // Never null: an empty text or a missing font gives a 0-size image.
     std::shared_ptr<TextImage> render(const std::string& text, const TextStyle& style);
     void clear();
+
+  private:
+    // Texts no node shows any more are dropped once the cache grows past this,
+    // so a clock label that changes every second does not grow it for ever.
+    static constexpr size_t kSoftLimit = 256;
+    void dropUnused();
+
+    std::map<std::pair<std::string, TextStyle>, std::shared_ptr<TextImage>> _images;
 };
 
 }  // namespace engine

@@ -12,7 +12,7 @@ class Sprite;
 class Label;
 
 class Button : public Widget {
-public:
+  public:
     static Button* create(const std::string& normalImage);
     static Button* create();
     bool init() override;
@@ -29,18 +29,22 @@ public:
     void setTitleColor(const Color3B& color);
     Label* getTitleLabel() const { return _title; }
 
+    // The picture keeps its size; picture and title stay centred.
+    void setContentSize(const Size& size) override;
     void draw(Renderer& renderer, const DrawState& state) override;
     const char* typeName() const override { return "Button"; }
     std::string imageFile() const override;
     bool hasText() const override { return _title != nullptr; }
     std::string text() const override { return getTitleText(); }
 
-protected:
+  protected:
     Button();
     ~Button() override;
 
-private:
+  private:
     void placeTitle();
+    // The title label, made on first use.
+    Label* title();
 
     Sprite* _normal = nullptr;  // retained; drawn by draw()
     Label* _title = nullptr;    // retained; drawn by draw() above the picture

@@ -10,7 +10,7 @@ namespace engine {
 class Sprite;
 
 class ImageView : public Widget {
-public:
+  public:
     static ImageView* create(const std::string& file);
     static ImageView* create();
     bool init() override;
@@ -19,15 +19,17 @@ public:
     const std::string& getFile() const;
     Sprite* getImageNode() const { return _image; }
 
+    // The picture keeps its size, centred in the view.
+    void setContentSize(const Size& size) override;
     void draw(Renderer& renderer, const DrawState& state) override;
     const char* typeName() const override { return "ImageView"; }
     std::string imageFile() const override;
 
-protected:
+  protected:
     ImageView();
     ~ImageView() override;
 
-private:
+  private:
     Sprite* _image = nullptr;  // retained; drawn by draw(), not a child
 };
 

@@ -10,7 +10,7 @@
 namespace engine {
 
 class Text : public Widget {
-public:
+  public:
     static Text* create(const std::string& text, const std::string& font, float fontSize);
     static Text* create();
     bool init() override;
@@ -26,20 +26,24 @@ public:
     void setTextHorizontalAlignment(TextAlignment alignment);
     Label* getLabel() const { return _label; }
 
+    // Keeps the text centred (top-aligned when an area height is set).
+    void setContentSize(const Size& size) override;
     void draw(Renderer& renderer, const DrawState& state) override;
     const char* typeName() const override { return "Text"; }
     bool hasText() const override { return true; }
     std::string text() const override { return getString(); }
 
-protected:
+  protected:
     Text();
     ~Text() override;
 
-private:
+  private:
     void updateSize();
+    void placeLabel();
 
     Label* _label = nullptr;  // retained; drawn by draw()
     Size _area;
+    uint8_t _textAlpha = 255;  // the text colour's alpha, multiplied into the opacity when drawn
 };
 
 }  // namespace engine

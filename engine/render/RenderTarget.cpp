@@ -1,0 +1,91 @@
+#include "engine/render/RenderTarget.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <new>
+
+#include "engine/base/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kJpegQuality = 90;
+
+}  // namespace
+
+RenderTarget* RenderTarget::create(int width, int height) {
+    auto* target = new (std::nothrow) RenderTarget();
+    if (target && target->init(width, height)) {
+        target->autorelease();
+        return target;
+    }
+    delete target;
+    return nullptr;
+}
+
+bool RenderTarget::init(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        log("RENDER: cannot make a %dx%d picture", width, height);
+        return false;
+    }
+    _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (_surface) _renderer = SDL_CreateSoftwareRenderer(_surface);
+    if (!_renderer) {
+        log("RENDER: cannot make a %dx%d picture: %s", width, height, SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+RenderTarget::~RenderTarget() {
+    if (_renderer) {
+        Texture::forgetRenderer(_renderer);
+        SDL_DestroyRenderer(_renderer);
+    }
+    if (_surface) SDL_FreeSurface(_surface);
+}
+
+void RenderTarget::begin() {
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+}
+
+// The design area fills the picture as it fills the device's frame: one
+// scale, centred, black bars where the aspects differ.
+void RenderTarget::visit(Node* node) {
+    const View* view = Engine::getInstance().getView();
+    Size picture(float(_surface->w), float(_surface->h));
+    Size design = view ? view->getDesignResolutionSize() : picture;
+    if (design.width <= 0 || design.height <= 0) design = picture;
+    float scale = std::min(picture.width / design.width, picture.height / design.height);
+    Rect area((picture.width - design.width * scale) / 2, (picture.height - design.height * scale) / 2,
+              design.width * scale, design.height * scale);
+    AffineTransform designToPixels{scale, 0, 0, -scale, area.origin.x, area.origin.y + area.size.height};
+    Renderer renderer(_renderer);
+    renderer.drawTree(node, designToPixels, area);
+}
+
+void RenderTarget::end() { SDL_RenderFlush(_renderer); }
+
+bool RenderTarget::saveToFile(const std::string& fileName, Format format) {
+    std::string path = FileUtils::getWritablePath() + fileName;
+    int result = -1;
+    if (format == Format::PNG) {
+        result = IMG_SavePNG(_surface, path.c_str());
+    } else if (SDL_Surface* rgb = SDL_ConvertSurfaceFormat(_surface, SDL_PIXELFORMAT_RGB24, 0)) {
+        result = IMG_SaveJPG(rgb, path.c_str(), kJpegQuality);
+        SDL_FreeSurface(rgb);
+    }
+    if (result != 0) log("RENDER: cannot save '%s': %s", path.c_str(), SDL_GetError());
+    return result == 0;
+}
+
+}  // namespace engine
