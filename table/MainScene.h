@@ -211,13 +211,20 @@ class MainScene : public engine::Layer {
     void createTouchLayers();
     void createLabels();
     void createFooter();
+    // Reads the stored deck order; a missing or damaged one gives a fresh shuffled deck.
     void readDeckOrder();
+    static bool isDeckPermutation(const int* order, int count);
     void startSavedOrFreshGame();
     void registerStoreCallbacks();
-    // Schedules the per-frame win check and the clock, unless a game already runs.
+    // Marks a game as running and schedules the per-frame win check and the
+    // clock, unless a game already runs (then the existing schedules stay).
     void startGameTicks();
     // Deal.cpp helpers
-    void beginDeal();
+    // Steps 1-5 of a deal: flags, clearing, the stored game state, the labels.
+    void resetForDeal();
+    // The rest: the cards, the deal sound, the chained deal, the ticks.
+    void startDeal();
+    // The deal's last step: the undealt cards become the stock.
     void finishDeal(int index);
 
     engine::Sprite* _background = nullptr;

@@ -1,0 +1,77 @@
+// The table following settings that change while a game is on it (the
+// background, the card back, the hand mode), and two toolbar buttons: the
+// settings button and the start button that toggles the start panel.
+#include <string>
+
+#include "audio/MusicManager.h"
+#include "bridge/BridgeAd.h"
+#include "data/DataManager.h"
+#include "data/JsonManager.h"
+#include "engine/action/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Layout.h"
+#include "table/MainScene.h"
+
+void MainScene::onStartEvt(engine::Ref*, engine::TouchEventType type) {
+    if (type != engine::TouchEventType::Ended) return;
+    MusicManager::getInstance()->playAnNiu();
+    // The interstitial pacing is asked on every press, also one the panel then ignores.
+    if (DataManager::getInstance()->isReadyADS()) BridgeAd::showInterstritial();
+    if (_startLayout->getNumberOfRunningActionsByTag(kStartPanelFadeTag) > 0) return;
+    if (_startLayout->isVisible()) {
+        closeStartLayout();
+        return;
+    }
+    _startLayout->setVisible(true);
+    _startLayout->setOpacity(0);
+    auto* fadeIn = engine::FadeIn::create(0.2f);
+    fadeIn->setTag(kStartPanelFadeTag);
+    _startLayout->runAction(fadeIn);
+}
+
+void MainScene::onSetEvt(engine::Ref*, engine::TouchEventType type) {
+    if (type != engine::TouchEventType::Ended) return;
+    // The settings dialog is not part of this build yet.
+    engine::log("onSetEvt: the settings dialog is not available");
+}
+
+void MainScene::backgroundCallback() {
+    DataExterior* row =
+        JsonManager::getInstance()->getExteriorWithID(DataManager::getInstance()->getBackgroundID());
+    if (_background && row) _background->setTexture("background/" + row->resources);
+}
+
+void MainScene::pokerBgCallback() {
+    for (BasePoker* poker : _pokerVector) poker->updateBackground();
+}
+
+void MainScene::gestureCallback() {
+    const float width = _winSize.width;
+    const bool leftHand = DataManager::getInstance()->getGesture() == GESTURE_LEFT_HAND;
+    _beganSpace = {leftHand ? -0.2f : 0.2f, 0.2f};
+
+    // The top row (stock, waste, foundations) mirrors about the centre line.
+    for (int slot = BasePoker::kStockSlot; slot <= BasePoker::kLastFoundationSlot; ++slot) {
+        _emptyPosition[slot].x = width - _emptyPosition[slot].x;
+        if (slot < static_cast<int>(_emptyVector.size()))
+            _emptyVector[slot]->setLocation(_emptyPosition[slot]);
+    }
+    // The stock mirrors card by card, so its lean now points to the other edge.
+    for (BasePoker* poker : _beganVector) {
+        const engine::Vec2& at = poker->getPosition();
+        poker->setLocation({width - at.x, at.y});
+    }
+    // The waste is moved, not mirrored: its fan keeps its direction and order.
+    for (auto it = _dealVector.rbegin(); it != _dealVector.rend(); ++it) {
+        const engine::Vec2 at = (*it)->getPosition();
+        const float x = at.x < width * 0.5f ? at.x + _dealMirrorX : at.x - _dealMirrorX;
+        (*it)->setLocation({x, at.y});
+    }
+    for (int slot = BasePoker::kFirstFoundationSlot; slot <= BasePoker::kLastFoundationSlot; ++slot) {
+        if (slot >= static_cast<int>(_emptyVector.size())) break;
+        for (BasePoker* poker = _emptyVector[slot]->getNextPoker(); poker; poker = poker->getNextPoker()) {
+            poker->setLocation(_emptyPosition[slot]);
+        }
+    }
+}

@@ -1,0 +1,225 @@
+// Starting a game: the shuffle, the slots, the 52 card views in the stock,
+// the chained deal into the seven columns, clearing the table, debug dumps.
+//
+// Order conventions the stock, undo and restore rely on: the card of deal
+// position p is created at the stock slot + p * _beganSpace; _pokerVector
+// holds the cards in reverse creation order (element i = position 51 - i);
+// elements 0..27 are dealt to the tableau, 28..51 stay in the stock, and
+// _beganVector / _extraVector receive them in that order (element 0 on top).
+#include <stdlib.h>
+
+#include <string>
+#include <utility>
+
+#include "audio/MusicManager.h"
+#include "cards/EmptyPoker.h"
+#include "cards/Poker.h"
+#include "data/DataManager.h"
+#include "engine/action/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Clock.h"
+#include "engine/ui/Layout.h"
+#include "table/MainScene.h"
+
+namespace {
+
+constexpr int kColumnCount = 7;
+constexpr int kLastRow = kColumnCount - 1;
+// Dealing flies a card at 16000 points a second and waits 0.05 s before the next.
+constexpr float kDealSpeed = 16000;
+constexpr float kDealPause = 0.05f;
+
+void logPile(const char* title, const std::vector<BasePoker*>& pile) {
+    engine::log("%s", title);
+    for (BasePoker* poker : pile) poker->printfPokerNumber();
+}
+
+}  // namespace
+
+void MainScene::newGame() {
+    resetForDeal();
+    // Only a new game shuffles: it permutes the previous game's order.
+    shuffleAR(_pokerOrder, BasePoker::kCardCount);
+    startDeal();
+}
+
+void MainScene::againGame() {
+    resetForDeal();
+    startDeal();
+}
+
+void MainScene::resetForDeal() {
+    _isPromptOpen = true;
+    _canArchive = true;
+    removeAllPoker();
+    clearAllVectorData();
+    DataManager* data = DataManager::getInstance();
+    data->setCurStepsIdx(0);
+    data->setArchieveSucessBool(false);
+    data->setCurFlipNumber(0);
+    data->setCurMoveTimes(0);
+    data->setCurScore(0);
+    data->setCurPlayTime(0);
+    updateScore();
+    updateTime();
+    updateMove();
+    // The clock starts again at the first touch on a card.
+    _isTiming = false;
+}
+
+void MainScene::startDeal() {
+    createPoker();
+    _isDealing = true;
+    MusicManager::getInstance()->playFaPai();
+    dealAR(0, 0, 0);
+    updateScore();
+    updateTime();
+    updateMove();
+    startGameTicks();
+}
+
+void MainScene::shuffleAR(int* values, int count) {
+    if (count <= 0) return;
+    // Seeded with the whole second: two shuffles in the same second draw the same sequence.
+    srand48(engine::Clock::seconds());
+    for (int i = count - 1; i >= 1; --i) {
+        int j = static_cast<int>(lrand48() % (i + 1));
+        std::swap(values[i], values[j]);
+    }
+}
+
+void MainScene::createEmptyPoker() {
+    for (int slot = 0; slot < BasePoker::kSlotCount; ++slot) {
+        EmptyPoker* emptyPoker = EmptyPoker::create(slot);
+        if (!emptyPoker) continue;
+        emptyPoker->setPosition(_emptyPosition[slot]);
+        addChild(emptyPoker);
+        _emptyVector.push_back(emptyPoker);
+        if (slot == BasePoker::kStockSlot) {
+            emptyPoker->setTouchEnabled(true);
+            emptyPoker->addTouchEventListener(
+                [this](engine::Ref* sender, engine::TouchEventType type) { onPokerEmptyEvt(sender, type); });
+        }
+    }
+}
+
+void MainScene::createPoker() {
+    clearAllVectorData();
+    for (int position = 0; position < BasePoker::kCardCount; ++position) {
+        Poker* poker = Poker::create(_pokerOrder[position]);
+        if (!poker) continue;
+        poker->setFollowDelta(_showSpace, _hideSpace);
+        poker->setLocation(_emptyPosition[BasePoker::kStockSlot] +
+                           _beganSpace * static_cast<float>(position));
+        poker->setRowPosition(BasePoker::kStockSlot);
+        addChild(poker);
+        poker->setZOrder(kStockZOrder);
+        poker->addTouchEventListener(
+            [this](engine::Ref* sender, engine::TouchEventType type) { onPokerEvt(sender, type); });
+        _pokerVector.insert(_pokerVector.begin(), poker);
+        _pokerMap[poker->getID()] = poker;
+    }
+}
+
+void MainScene::dealAR(int row, int column, int index) {
+    // Nothing on the table may be touched while the deal runs.
+    _touchMask->setTouchEnabled(true);
+    if (column > kLastRow) {
+        ++row;
+        if (row > kLastRow) {
+            finishDeal(index);
+            return;
+        }
+        column = row;
+    }
+    if (index < 0 || index >= static_cast<int>(_pokerVector.size())) return;
+    BasePoker* poker = _pokerVector[index];
+    const int slot = column + BasePoker::kFirstTableauSlot;
+    poker->setRowPosition(slot);
+    // The first card of each row lands on the column of the same number, face up.
+    if (row == column) {
+        poker->setShowing(true);
+        poker->setTouchEnabled(true);
+    }
+    poker->setZOrder(kPileZOrder);
+
+    const engine::Vec2 target = _emptyPosition[slot] + engine::Vec2(0, row * _hideSpace);
+    const float duration = poker->getPosition().distance(target) / kDealSpeed;
+    auto* flight = engine::Sequence::create(
+        engine::MoveTo::create(duration, target), engine::DelayTime::create(kDealPause),
+        engine::CallFunc::create([this, row, column, index] { dealAR(row, column + 1, index + 1); }));
+    flight->setTag(kDealActionTag);
+    poker->runAction(flight);
+
+    // Linked at once, before it lands: the card below is the one dealt to
+    // the same column one row earlier, or the column's slot.
+    BasePoker* below = row > 0 ? _pokerVector[row + index - kColumnCount] : _emptyVector[slot];
+    below->setNextPoker(poker);
+    poker->setPrePoker(below);
+}
+
+void MainScene::finishDeal(int index) {
+    MusicManager::getInstance()->stopFanPaiMusic();
+    _touchMask->setTouchEnabled(false);
+    for (int k = index; k < static_cast<int>(_pokerVector.size()); ++k) {
+        _beganVector.push_back(_pokerVector[k]);
+        _extraVector.push_back(_pokerVector[k]);
+    }
+    if (!_beganVector.empty()) _beganVector.front()->setTouchEnabled(true);
+    _isDealing = false;
+}
+
+void MainScene::clearAllVectorData() {
+    _pokerVector.clear();
+    _dealVector.clear();
+    _beganVector.clear();
+    _extraVector.clear();
+    _pokerMap.clear();
+    _typeOrderMap.clear();
+    DataManager::getInstance()->setShowingNumber(0);
+}
+
+void MainScene::removeAllPoker() {
+    for (BasePoker* poker : _pokerVector) {
+        poker->removeAllChildrenWithCleanup(true);
+        removeChild(poker, true);
+    }
+    for (BasePoker* emptyPoker : _emptyVector) {
+        emptyPoker->setNextPoker(nullptr);
+        emptyPoker->setTouchEnabled(false);
+    }
+    _pokerVector.clear();
+    _flipMask->setTouchEnabled(false);
+    // Removing the cards stops their flights, so a running deal ends here too.
+    _isDealing = false;
+}
+
+void MainScene::printPocker() {
+    std::string line;
+    for (int i = 0; i < BasePoker::kCardCount; ++i) {
+        if (i > 0) line += ", ";
+        line += std::to_string(_pokerOrder[i]);
+    }
+    engine::log("%s", line.c_str());
+}
+
+void MainScene::printArchieve() {
+    logPile("_beganVector顺序", _beganVector);
+    logPile("_dealVector顺序", _dealVector);
+    for (int slot = BasePoker::kFirstFoundationSlot; slot < static_cast<int>(_emptyVector.size()); ++slot) {
+        engine::log("位置%d顺序", slot);
+        for (BasePoker* poker = _emptyVector[slot]->getNextPoker(); poker; poker = poker->getNextPoker()) {
+            poker->printfPokerNumber();
+        }
+    }
+}
+
+void MainScene::printEmptyNextPoker() {
+    for (BasePoker* emptyPoker : _emptyVector) {
+        if (emptyPoker->getNextPoker()) emptyPoker->getNextPoker()->printfPokerNumber();
+    }
+}
+
+void MainScene::printBeganPoker() { logPile("reset vector", _beganVector); }
+
+void MainScene::printDealPoker() { logPile("reset vector", _dealVector); }

@@ -1,0 +1,360 @@
+// The table's construction: factories, set-up, geometry, labels, toolbar,
+// start panel and destruction.
+#include <string>
+
+#include "bridge/BridgeAd.h"
+#include "data/DataManager.h"
+#include "data/JsonManager.h"
+#include "engine/action/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/fx/SkeletalAnimation.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Layout.h"
+#include "table/MainScene.h"
+
+namespace {
+
+const char* const kEndAnimationFile = "animation/Glimmer_tx_end.ExportJson";
+const char* const kLabelFont = "Arial";
+constexpr float kLabelFontSize = 32;
+
+// Text ids of the content table.
+constexpr int kNewDealTextId = 401;
+constexpr int kSameDealTextId = 402;
+constexpr int kScoreCaptionId = 1201;
+constexpr int kMovesCaptionId = 1202;
+constexpr int kTimeCaptionId = 1203;
+
+// The start panel's buttons are tinted while pressed.
+constexpr engine::Color3B kPressedTint{216, 225, 213};
+
+// The layout constants of one design height.
+struct TableGeometry {
+    float margin;
+    float pitch;
+    float top;
+    float row;
+    float hideSpace;
+    float showSpace;
+    float dealSpace;
+};
+
+// Keyed on the exact design height: 1024, 960, anything else (1136).
+TableGeometry geometryForHeight(float height) {
+    if (height == 1024) return {70, 104.5f, 812, 671, -12, -37, 37};
+    if (height == 960) return {58, 87.17f, 744, 608, -17, -40, 40};
+    return {58, 87.17f, 920, 784, -17, -40, 40};
+}
+
+engine::Label* makeLabel(const std::string& text, const engine::Vec2& anchor) {
+    engine::Label* label = engine::Label::createWithSystemFont(text, kLabelFont, kLabelFontSize);
+    label->setColor(engine::Color3B::WHITE);
+    label->setAnchorPoint(anchor);
+    return label;
+}
+
+engine::Layout* makeFullScreenLayout(const engine::Size& size) {
+    engine::Layout* layout = engine::Layout::create();
+    layout->setContentSize(size);
+    return layout;
+}
+
+}  // namespace
+
+struct LayoutHelpers {
+    // A start-panel button: the picture with its caption, tinted while pressed;
+    // `onChosen` runs when a touch ends on it.
+    static engine::ImageView* makeStartButton(MainScene* table, const char* picture, int textId,
+                                              void (MainScene::*onChosen)()) {
+        engine::ImageView* button = engine::ImageView::create(picture);
+        button->setAnchorPoint({0.5f, 0});
+        button->setTouchEnabled(true);
+        engine::Label* caption = engine::Label::createWithSystemFont(
+            JsonManager::getInstance()->getStringWithID(textId), kLabelFont, kLabelFontSize);
+        caption->setColor(engine::Color3B::BLACK);
+        const engine::Size& size = button->getContentSize();
+        caption->setPosition(size.width / 2, size.height / 2);
+        button->addChild(caption);
+        button->addTouchEventListener([table, button, onChosen](engine::Ref*, engine::TouchEventType type) {
+            if (type == engine::TouchEventType::Began) {
+                button->setColor(kPressedTint);
+                return;
+            }
+            if (type == engine::TouchEventType::Moved) return;
+            button->setColor(engine::Color3B::WHITE);
+            if (type == engine::TouchEventType::Ended) {
+                (table->*onChosen)();
+                table->closeStartLayout();
+            }
+        });
+        return button;
+    }
+
+    static void addFooterButton(MainScene* table, const char* picture, float fraction,
+                                void (MainScene::*handler)(engine::Ref*, engine::TouchEventType)) {
+        engine::Button* button = engine::Button::create(picture);
+        button->setTouchEnabled(true);
+        button->setPosition(fraction * table->_winSize.width, table->_footer->getContentSize().height / 2);
+        if (handler) {
+            button->addTouchEventListener([table, handler](engine::Ref* sender, engine::TouchEventType type) {
+                (table->*handler)(sender, type);
+            });
+        }
+        table->_footer->addChild(button);
+    }
+};
+
+engine::Scene* MainScene::createScene() {
+    engine::Scene* scene = engine::Scene::create();
+    MainScene* table = MainScene::create();
+    if (scene && table) scene->addChild(table);
+    return scene;
+}
+
+MainScene* MainScene::create() {
+    MainScene* table = new (std::nothrow) MainScene();
+    if (table && table->init()) {
+        table->autorelease();
+        return table;
+    }
+    delete table;
+    return nullptr;
+}
+
+bool MainScene::init() {
+    if (!engine::Layer::init()) return false;
+    BridgeAd::showAds();
+    _winSize = engine::Engine::getInstance().getWinSize();
+    initData();
+    engine::SkeletalAnimationCache::getInstance().addFile(kEndAnimationFile);
+    createBackground();
+    createTouchLayers();
+    createEmptyPoker();
+    readDeckOrder();
+    startSavedOrFreshGame();
+    createLabels();
+    createFooter();
+    updateScore();
+    updateTime();
+    updateMove();
+    createStartLayout();
+    if (DataManager::getInstance()->isFirstEnterGame()) {
+        DataManager::getInstance()->setFirstEnterGame(false);
+        newGame();
+    }
+    registerStoreCallbacks();
+    schedule([this](float dt) { updatePromptTime(dt); }, kPromptTimeKey, 1.0f);
+    return true;
+}
+
+MainScene::~MainScene() {
+    archivePoker();
+    engine::SkeletalAnimationCache::getInstance().removeFile(kEndAnimationFile);
+    // A dialog that reports a change after the table is gone must find nothing to call.
+    DataManager* data = DataManager::getInstance();
+    data->addArchieveCallback([] {});
+    data->addBackgroundCallback([] {});
+    data->addGestureCallback([] {});
+    data->addPokerBgCallback([] {});
+}
+
+void MainScene::initData() {
+    const TableGeometry geometry = geometryForHeight(_winSize.height);
+    const float width = _winSize.width;
+    const float m = geometry.margin;
+    const float c = geometry.pitch;
+    _hideSpace = geometry.hideSpace;
+    _showSpace = geometry.showSpace;
+    _dealSpace = geometry.dealSpace;
+    _dealMirrorX = width - 2 * m - 3 * c;
+
+    // Left-hand mode puts the stock at the left edge; the tableau never moves.
+    const bool leftHand = DataManager::getInstance()->getGesture() == GESTURE_LEFT_HAND;
+    auto topRowX = [&](float fromEdge) { return leftHand ? fromEdge : width - fromEdge; };
+    _emptyPosition[BasePoker::kStockSlot] = {topRowX(m), geometry.top};
+    _emptyPosition[BasePoker::kWasteSlot] = {topRowX(m + 1.5f * c), geometry.top};
+    for (int k = 0; k < 4; ++k) {
+        _emptyPosition[BasePoker::kFirstFoundationSlot + k] = {topRowX(m + (3 + k) * c), geometry.top};
+    }
+    for (int k = 0; k < 7; ++k) _emptyPosition[BasePoker::kFirstTableauSlot + k] = {m + k * c, geometry.row};
+    // The stock pile leans towards its screen edge.
+    _beganSpace = {leftHand ? -0.2f : 0.2f, 0.2f};
+    clearAllVectorData();
+}
+
+void MainScene::createBackground() {
+    DataExterior* row =
+        JsonManager::getInstance()->getExteriorWithID(DataManager::getInstance()->getBackgroundID());
+    _background = engine::Sprite::create("background/" + (row ? row->resources : std::string()));
+    _background->setPosition(_winSize.width / 2, _winSize.height / 2);
+    addChild(_background, 0);
+}
+
+void MainScene::createTouchLayers() {
+    // Beneath everything: touches that hit no card, slot or button slide the toolbar.
+    engine::Layout* toolbarToggle = makeFullScreenLayout(_winSize);
+    toolbarToggle->setTouchEnabled(true);
+    toolbarToggle->addTouchEventListener(
+        [this](engine::Ref* sender, engine::TouchEventType type) { onTouchEvt(sender, type); });
+    addChild(toolbarToggle, 0);
+
+    _flipMask = engine::Layout::create();
+    _flipMask->setContentSize({260, 120});
+    _flipMask->setTouchEnabled(false);
+    _flipMask->setPosition(0, 951);
+    addChild(_flipMask, kMaskZOrder);
+
+    _touchMask = makeFullScreenLayout(_winSize);
+    _touchMask->setTouchEnabled(false);
+    addChild(_touchMask, kMaskZOrder);
+
+    // Sees every touch first and lets it through: any touch restarts the idle
+    // count of the automatic hint and takes its glow away.
+    engine::Layout* hintReset = makeFullScreenLayout(_winSize);
+    hintReset->setTouchEnabled(true);
+    hintReset->setSwallowTouches(false);
+    hintReset->addTouchEventListener([this](engine::Ref*, engine::TouchEventType type) {
+        if (type != engine::TouchEventType::Began) return;
+        _promptTime = 0;
+        if (_promptNode) {
+            _promptNode->removeFromParent();
+            _promptNode = nullptr;
+        }
+    });
+    addChild(hintReset, kHintResetZOrder);
+}
+
+void MainScene::readDeckOrder() {
+    DataManager* data = DataManager::getInstance();
+    if (data->getArchieveOrder(0) == -1) {
+        for (int i = 0; i < BasePoker::kCardCount; ++i) _pokerOrder[i] = i;
+        shuffleAR(_pokerOrder, BasePoker::kCardCount);
+        return;
+    }
+    engine::log("读取存档数据");
+    for (int i = 0; i < BasePoker::kCardCount; ++i) _pokerOrder[i] = data->getArchieveOrder(i);
+    if (isDeckPermutation(_pokerOrder, BasePoker::kCardCount)) return;
+    // A damaged order would deal duplicate or impossible cards: deal a fresh deck instead.
+    engine::log("stored deck order is not a permutation of 0..51: shuffling a fresh deck");
+    for (int i = 0; i < BasePoker::kCardCount; ++i) _pokerOrder[i] = i;
+    shuffleAR(_pokerOrder, BasePoker::kCardCount);
+}
+
+bool MainScene::isDeckPermutation(const int* order, int count) {
+    std::vector<bool> seen(count, false);
+    for (int i = 0; i < count; ++i) {
+        if (order[i] < 0 || order[i] >= count || seen[order[i]]) return false;
+        seen[order[i]] = true;
+    }
+    return true;
+}
+
+void MainScene::startSavedOrFreshGame() {
+    DataManager* data = DataManager::getInstance();
+    if (data->isArchiveSucess()) {
+        // A snapshot is used at most once: the next background writes a fresh one.
+        data->setArchieveSucessBool(false);
+        createPokerWithArchieve();
+        startGameTicks();
+        _isPromptOpen = true;
+        return;
+    }
+    data->setCurFlipNumber(0);
+    data->setCurMoveTimes(0);
+    data->setCurScore(0);
+    data->setCurPlayTime(0);
+}
+
+void MainScene::createLabels() {
+    const float width = _winSize.width;
+    JsonManager* json = JsonManager::getInstance();
+
+    engine::Label* scoreCaption = makeLabel(json->getStringWithID(kScoreCaptionId), {0, 0.5f});
+    const float y0 = _winSize.height - 110 - scoreCaption->getContentSize().height / 2;
+    scoreCaption->setPosition(0.1f * width, y0);
+    addChild(scoreCaption);
+
+    _scoreLabel = makeLabel("0", {0, 0.5f});
+    _scoreLabel->setPosition(scoreCaption->getPositionX() + scoreCaption->getContentSize().width + 5, y0);
+    addChild(_scoreLabel);
+
+    engine::Label* movesCaption = makeLabel(json->getStringWithID(kMovesCaptionId), {0, 0.5f});
+    movesCaption->setPosition(0.5f * width - 80, y0);
+    addChild(movesCaption);
+
+    _moveLabel = makeLabel("0", {0, 0.5f});
+    _moveLabel->setPosition(movesCaption->getPositionX() + movesCaption->getContentSize().width + 5, y0);
+    addChild(_moveLabel);
+
+    // The time sits at the right edge, mirrored to the score.
+    engine::Label* timeCaption = makeLabel(json->getStringWithID(kTimeCaptionId), {1, 0.5f});
+    _timeLabel = makeLabel("00:00", {1, 0.5f});
+    _timeLabel->setPosition(width - 0.1f * width, y0);
+    timeCaption->setPosition(_timeLabel->getPositionX() - _timeLabel->getContentSize().width - 5, y0);
+    addChild(timeCaption);
+    addChild(_timeLabel);
+}
+
+void MainScene::createFooter() {
+    _footer = engine::Layout::create();
+    _footer->setBackgroundImage("ui_res/Bg_Footer.png");
+    _footer->setClippingEnabled(true);
+    _footer->setContentSize({_winSize.width, _footer->getBackgroundImageTextureSize().height});
+    _footer->setPosition(0, 0);
+    addChild(_footer);
+
+    LayoutHelpers::addFooterButton(this, "ui_res/Bt_Set.png", 0.1f, &MainScene::onSetEvt);
+    LayoutHelpers::addFooterButton(this, "ui_res/Bt_Replay.png", 0.3f, &MainScene::onStartEvt);
+    // The centre button takes its touches and does nothing with them.
+    LayoutHelpers::addFooterButton(this, "ui_res/Bt_GameCenter.png", 0.5f, nullptr);
+    LayoutHelpers::addFooterButton(this, "ui_res/Bt_Tips.png", 0.7f, &MainScene::onPromptEvt);
+    LayoutHelpers::addFooterButton(this, "ui_res/Bt_CheXiao.png", 0.9f, &MainScene::onRetreatEvt);
+}
+
+void MainScene::createStartLayout() {
+    _startLayout = makeFullScreenLayout(_winSize);
+    _startLayout->setTouchEnabled(true);
+    _startLayout->setCascadeOpacityEnabled(true);
+    _startLayout->setVisible(false);
+    // A touch that ends on the panel beside the two buttons closes it.
+    _startLayout->addTouchEventListener([this](engine::Ref*, engine::TouchEventType type) {
+        if (type == engine::TouchEventType::Ended) closeStartLayout();
+    });
+    addChild(_startLayout, kStartPanelZOrder);
+
+    engine::ImageView* sameDeal =
+        LayoutHelpers::makeStartButton(this, "ui_res/Bt_Kuang1.png", kSameDealTextId, &MainScene::againGame);
+    sameDeal->setPosition(0.3f * _winSize.width, 91);
+    _startLayout->addChild(sameDeal);
+
+    engine::ImageView* newDeal =
+        LayoutHelpers::makeStartButton(this, "ui_res/Bt_Kuang2.png", kNewDealTextId, &MainScene::newGame);
+    newDeal->setPosition(0.3f * _winSize.width, sameDeal->getPositionY() + sameDeal->getContentSize().height);
+    _startLayout->addChild(newDeal);
+}
+
+void MainScene::closeStartLayout() {
+    auto* fadeAndHide = engine::Sequence::create(engine::FadeOut::create(0.2f), engine::Hide::create());
+    fadeAndHide->setTag(kStartPanelFadeTag);
+    _startLayout->runAction(fadeAndHide);
+}
+
+void MainScene::registerStoreCallbacks() {
+    DataManager* data = DataManager::getInstance();
+    data->addArchieveCallback([this] { archivePoker(); });
+    data->addBackgroundCallback([this] { backgroundCallback(); });
+    data->addGestureCallback([this] { gestureCallback(); });
+    data->addPokerBgCallback([this] { pokerBgCallback(); });
+}
+
+void MainScene::startGameTicks() {
+    if (_isRunning) return;
+    _isRunning = true;
+    schedule([this](float dt) { update(dt); }, kTickKey, kTickInterval);
+    schedule([this](float dt) { updatePlayTime(dt); }, kPlayTimeKey, 1.0f);
+}
