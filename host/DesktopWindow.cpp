@@ -1,0 +1,232 @@
+#include "host/DesktopWindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "bridge/DesktopBridge.h"
+#include "engine/audio/AudioPlayer.h"
+#include "engine/base/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/Clock.h"
+#include "engine/scene/FrameDirty.h"
+#include "engine/scene/Scene.h"
+
+namespace host {
+
+namespace {
+
+// The window takes at most this share of the usable display.
+constexpr double kScreenShare = 0.9;
+
+SDL_Point windowSizeFor(int frameWidth, int frameHeight) {
+    SDL_Rect usable{0, 0, frameWidth, frameHeight};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {frameWidth, frameHeight};
+    const double scale =
+        std::min(kScreenShare * usable.h / frameHeight, kScreenShare * usable.w / frameWidth);
+    return {std::max(1, static_cast<int>(std::lround(frameWidth * scale))),
+            std::max(1, static_cast<int>(std::lround(frameHeight * scale)))};
+}
+
+Uint64 ticksFor(double seconds) {
+    return static_cast<Uint64>(seconds * static_cast<double>(SDL_GetPerformanceFrequency()));
+}
+
+void deliverLifecycle(bool background) {
+    engine::Application* application = engine::Application::getInstance();
+    if (!application) return;
+    if (background) {
+        application->applicationDidEnterBackground();
+    } else {
+        application->applicationWillEnterForeground();
+    }
+}
+
+}  // namespace
+
+DesktopWindow::~DesktopWindow() {
+    _shots.reset();
+    _renderer.reset();
+    if (_sdlRenderer) SDL_DestroyRenderer(_sdlRenderer);
+    if (_window) SDL_DestroyWindow(_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool DesktopWindow::open(const HostOptions& options) {
+    engine::Clock::useReal();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        engine::log("klondike: cannot open a window (%s)", SDL_GetError());
+        return false;
+    }
+    _frameWidth = options.frameWidth;
+    _frameHeight = options.frameHeight;
+    const SDL_Point size = windowSizeFor(_frameWidth, _frameHeight);
+    _window = SDL_CreateWindow("Klondike", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!_window) {
+        engine::log("klondike: cannot open a window (%s)", SDL_GetError());
+        return false;
+    }
+    // Pictures are scaled to the window: smooth them.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // No vsync: the loop paces itself at the engine's frame interval and sleeps in between.
+    _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
+    if (!_sdlRenderer) {
+        engine::log("klondike: no accelerated renderer (%s); drawing in software", SDL_GetError());
+        _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!_sdlRenderer) {
+        engine::log("klondike: cannot draw in the window (%s)", SDL_GetError());
+        return false;
+    }
+    // The frame is letterboxed into the renderer's output, which on a high-DPI
+    // screen has more pixels than the window has points; SDL then reports the
+    // mouse in frame pixels.
+    SDL_RenderSetLogicalSize(_sdlRenderer, _frameWidth, _frameHeight);
+    _renderer = std::make_unique<engine::Renderer>(_sdlRenderer);
+    engine::Engine::getInstance().setRenderer(_renderer.get());
+    engine::AudioPlayer::setInstance(engine::createSdlAudioPlayer());
+    _lastFrame = _nextFrame = SDL_GetPerformanceCounter();
+    return true;
+}
+
+void DesktopWindow::runFrames(long count) {
+    engine::Engine& engine = engine::Engine::getInstance();
+    for (long frame = 0; frame < count && !engine.hasEnded(); ++frame) {
+        waitForNextFrame();
+        if (!engine.hasEnded()) stepOneFrame();
+    }
+}
+
+void DesktopWindow::runUntilClosed() {
+    engine::Engine& engine = engine::Engine::getInstance();
+    while (!engine.hasEnded()) {
+        waitForNextFrame();
+        if (!engine.hasEnded()) stepOneFrame();
+    }
+}
+
+void DesktopWindow::waitForNextFrame() {
+    SDL_Event event;
+    for (;;) {
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (now >= _nextFrame || engine::Engine::getInstance().hasEnded()) break;
+        const double secondsLeft =
+            static_cast<double>(_nextFrame - now) / static_cast<double>(SDL_GetPerformanceFrequency());
+        const int milliseconds = std::max(1, static_cast<int>(std::ceil(secondsLeft * 1000)));
+        if (SDL_WaitEventTimeout(&event, milliseconds)) handleEvent(event);
+    }
+    while (SDL_PollEvent(&event)) handleEvent(event);
+}
+
+void DesktopWindow::stepOneFrame() {
+    engine::Engine& engine = engine::Engine::getInstance();
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double dt =
+        static_cast<double>(now - _lastFrame) / static_cast<double>(SDL_GetPerformanceFrequency());
+    _lastFrame = now;
+    _nextFrame += ticksFor(engine.getAnimationInterval());
+    // After a stall (a window drag, a debugger) the loop starts afresh rather than racing to catch up.
+    if (_nextFrame < now) _nextFrame = now + ticksFor(engine.getAnimationInterval());
+    engine.stepFrame(static_cast<float>(dt));
+}
+
+void DesktopWindow::handleEvent(const SDL_Event& event) {
+    engine::Engine& engine = engine::Engine::getInstance();
+    switch (event.type) {
+        case SDL_QUIT:
+            // As the exit dialog's YES: the running scene is destroyed, so the table saves.
+            if (!engine.hasEnded()) engine.end();
+            break;
+        case SDL_WINDOWEVENT:
+            handleWindowEvent(event.window);
+            break;
+        case SDL_KEYDOWN:
+            if (!event.key.repeat &&
+                (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_BACKSPACE)) {
+                bridge::DesktopBridge::deliverBackKey();
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            handleMouseButton(event.button, event.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        case SDL_MOUSEMOTION:
+            if (_touching) {
+                engine::Vec2 point;
+                frameToDesign(event.motion.x, event.motion.y, point);
+                engine.getTouchDispatcher().touchMoved(point);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void DesktopWindow::handleWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (!_minimised) deliverLifecycle(true);
+            _minimised = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            if (_minimised) deliverLifecycle(false);
+            _minimised = false;
+            engine::markFrameDirty();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // The window's pixels are gone or rescaled: draw the frame again although the scene did not
+            // change.
+            engine::markFrameDirty();
+            break;
+        default:
+            break;
+    }
+}
+
+void DesktopWindow::handleMouseButton(const SDL_MouseButtonEvent& event, bool down) {
+    if (event.button != SDL_BUTTON_LEFT) return;
+    engine::Engine& engine = engine::Engine::getInstance();
+    engine::Vec2 point;
+    const bool inDesignArea = frameToDesign(event.x, event.y, point);
+    if (down) {
+        engine::Scene* scene = engine.getRunningScene();
+        if (_touching || !inDesignArea || !scene) return;  // a press in the bars is no touch
+        _touching = true;
+        // The touch goes on when the pointer leaves the window; a release out there ends it.
+        SDL_CaptureMouse(SDL_TRUE);
+        engine.getTouchDispatcher().touchBegan(scene, point);
+    } else if (_touching) {
+        _touching = false;
+        SDL_CaptureMouse(SDL_FALSE);
+        engine.getTouchDispatcher().touchEnded(point);
+    }
+}
+
+bool DesktopWindow::frameToDesign(int x, int y, engine::Vec2& designPoint) const {
+    const engine::View* view = engine::Engine::getInstance().getView();
+    if (!view || view->getScale() <= 0) return false;
+    const engine::Rect area = view->getViewportInPixels();  // top-left origin, y down
+    const float scale = view->getScale();
+    designPoint = {(static_cast<float>(x) - area.origin.x) / scale,
+                   (area.origin.y + area.size.height - static_cast<float>(y)) / scale};
+    return x >= area.getMinX() && x < area.getMaxX() && y >= area.getMinY() && y < area.getMaxY();
+}
+
+void DesktopWindow::saveScreenshot(const std::string& path) {
+    if (!_shots) {
+        _shots = std::make_unique<FrameSurface>();
+        if (!_shots->create(_frameWidth, _frameHeight)) {
+            _shots.reset();
+            return;
+        }
+    }
+    _shots->drawRunningScene();
+    _shots->savePng(path);
+    // The pictures were just drawn through another renderer: draw the window afresh next frame.
+    engine::markFrameDirty();
+}
+
+}  // namespace host

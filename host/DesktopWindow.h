@@ -1,0 +1,58 @@
+// The desktop host: a resizable window showing the device's frame scaled to
+// fit the screen, letterboxed, sharp on high-DPI screens; frames in real
+// time at the engine's frame interval, sleeping until the next frame or an
+// event when nothing changes. The left mouse button is the finger, Escape
+// and Backspace the back key; minimising sends the game to the background.
+// Owns the SDL window, its renderer and the engine Renderer over it.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "engine/base/Types.h"
+#include "engine/render/Renderer.h"
+#include "host/FrameDriver.h"
+#include "host/FrameSurface.h"
+#include "host/Options.h"
+
+namespace host {
+
+class DesktopWindow : public FrameDriver {
+  public:
+    DesktopWindow() = default;
+    ~DesktopWindow() override;
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    // Before the game launches: real clock, window, renderer, sound. False (and a log line) when it fails.
+    bool open(const HostOptions& options);
+
+    void runFrames(long count) override;
+    // Runs until the window is closed or the game ends the engine.
+    void runUntilClosed();
+    // At the frame's size, whatever the window's size.
+    void saveScreenshot(const std::string& path) override;
+
+  private:
+    void waitForNextFrame();
+    void stepOneFrame();
+    void handleEvent(const SDL_Event& event);
+    void handleWindowEvent(const SDL_WindowEvent& event);
+    void handleMouseButton(const SDL_MouseButtonEvent& event, bool down);
+    // A frame pixel (as SDL reports the mouse through the logical size) in design points;
+    // false when it lies outside the design area.
+    bool frameToDesign(int x, int y, engine::Vec2& designPoint) const;
+
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _sdlRenderer = nullptr;
+    std::unique_ptr<engine::Renderer> _renderer;
+    std::unique_ptr<FrameSurface> _shots;  // made on the first screenshot
+    int _frameWidth = 0, _frameHeight = 0;
+    bool _touching = false;
+    bool _minimised = false;
+    Uint64 _lastFrame = 0;
+    Uint64 _nextFrame = 0;
+};
+
+}  // namespace host

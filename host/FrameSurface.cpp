@@ -1,0 +1,51 @@
+#include "host/FrameSurface.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/base/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/scene/Scene.h"
+
+namespace host {
+
+FrameSurface::~FrameSurface() {
+    _renderer.reset();
+    if (_sdlRenderer) SDL_DestroyRenderer(_sdlRenderer);
+    if (_surface) SDL_FreeSurface(_surface);
+}
+
+bool FrameSurface::create(int width, int height) {
+    _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (_surface) _sdlRenderer = SDL_CreateSoftwareRenderer(_surface);
+    if (!_sdlRenderer) {
+        engine::log("klondike: cannot make a %dx%d frame surface (%s)", width, height, SDL_GetError());
+        return false;
+    }
+    _renderer = std::make_unique<engine::Renderer>(_sdlRenderer);
+    return true;
+}
+
+void FrameSurface::drawRunningScene() {
+    engine::Engine& engine = engine::Engine::getInstance();
+    if (!_renderer || !engine.getView()) return;
+    if (engine::Scene* scene = engine.getRunningScene()) {
+        _renderer->drawScene(scene, *engine.getView());
+    } else {
+        SDL_SetRenderDrawColor(_sdlRenderer, 0, 0, 0, 255);
+        SDL_RenderClear(_sdlRenderer);
+    }
+}
+
+bool FrameSurface::savePng(const std::string& path) const {
+    if (!_surface) return false;
+    // Draw calls may still be batched inside SDL; the picture must hold all of them.
+    SDL_RenderFlush(_sdlRenderer);
+    if (IMG_SavePNG(_surface, path.c_str()) != 0) {
+        engine::log("klondike: cannot save the screenshot '%s' (%s)", path.c_str(), IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace host

@@ -1,0 +1,38 @@
+// A picture of the device's frame: an RGBA surface of the frame size with
+// SDL's software renderer and an engine Renderer over it. The headless
+// runner draws every frame here; the window draws here only for screenshots,
+// so both give the same picture at the frame's size. Owns all three.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/render/Renderer.h"
+
+struct SDL_Surface;
+struct SDL_Renderer;
+
+namespace host {
+
+class FrameSurface {
+  public:
+    FrameSurface() = default;
+    ~FrameSurface();
+    FrameSurface(const FrameSurface&) = delete;
+    FrameSurface& operator=(const FrameSurface&) = delete;
+
+    // False (and a log line) when SDL cannot make the surface or renderer.
+    bool create(int width, int height);
+    engine::Renderer* renderer() const { return _renderer.get(); }
+    // Draws the running scene into the surface now.
+    void drawRunningScene();
+    // Writes what was last drawn as PNG; false (and a log line) when it fails.
+    bool savePng(const std::string& path) const;
+
+  private:
+    SDL_Surface* _surface = nullptr;
+    SDL_Renderer* _sdlRenderer = nullptr;
+    std::unique_ptr<engine::Renderer> _renderer;
+};
+
+}  // namespace host

@@ -1,0 +1,54 @@
+#include "host/GameLaunch.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "app/LibraryLoad.h"
+#include "bridge/DesktopBridge.h"
+#include "engine/base/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/io/FileUtils.h"
+#include "engine/platform/Device.h"
+
+#ifndef KLONDIKE_DEFAULT_ASSETS
+#define KLONDIKE_DEFAULT_ASSETS "assets"
+#endif
+
+namespace host {
+
+namespace {
+
+engine::Language deviceLanguage(const HostOptions& options) {
+    if (options.language) return *options.language;
+    const char* locale = std::getenv("LANG");
+    return engine::Device::languageFromLocale(locale ? locale : "");
+}
+
+}  // namespace
+
+bool launchGame(const HostOptions& options, const std::string& dataDir) {
+    engine::FileUtils::setAssetRoot(options.assetDir.empty() ? KLONDIKE_DEFAULT_ASSETS : options.assetDir);
+    engine::FileUtils::setWritablePath(dataDir);
+    engine::Device::setLanguage(deviceLanguage(options));
+    bridge::DesktopBridge::setRateUrl(options.rateUrl);
+    bridge::DesktopBridge::setMoreUrl(options.moreUrl);
+
+    const engine::Size frame(static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight));
+    engine::Engine::getInstance().setView(std::make_unique<engine::View>("Klondike", frame));
+
+    appLibraryLoaded(nullptr);
+    engine::Application* application = engine::Application::getInstance();
+    if (!application) {
+        engine::log("klondike: the game's library-load hook made no application");
+        return false;
+    }
+    application->initGraphicsContextAttributes();
+    if (!application->applicationDidFinishLaunching()) {
+        engine::log("klondike: the game's launch failed");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace host

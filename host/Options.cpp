@@ -1,0 +1,151 @@
+#include "host/Options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+namespace host {
+
+namespace {
+
+// Frames larger than this are a typo, not a device.
+constexpr long kMaxFrameSide = 16384;
+
+bool parseWholeNumber(const std::string& text, long& value) {
+    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtol(text.c_str(), &end, 10);
+    return errno == 0 && *end == '\0';
+}
+
+bool parseFrame(const std::string& text, HostOptions& options) {
+    const auto cross = text.find('x');
+    if (cross == std::string::npos) return false;
+    long width = 0, height = 0;
+    if (!parseWholeNumber(text.substr(0, cross), width) ||
+        !parseWholeNumber(text.substr(cross + 1), height)) {
+        return false;
+    }
+    if (width < 1 || height < 1 || width > kMaxFrameSide || height > kMaxFrameSide) return false;
+    options.frameWidth = static_cast<int>(width);
+    options.frameHeight = static_cast<int>(height);
+    return true;
+}
+
+bool parseSeconds(const std::string& text, double& value) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return errno == 0 && *end == '\0' && std::isfinite(value) && value >= 0;
+}
+
+// Each option with a value: returns false when the value is bad.
+using ValueHandler = std::function<bool(const std::string& value, HostOptions& options)>;
+
+bool nonEmpty(const std::string& value, std::string& field) {
+    field = value;
+    return !value.empty();
+}
+
+const std::map<std::string, ValueHandler>& valueOptions() {
+    static const std::map<std::string, ValueHandler> handlers = {
+        {"--frame", [](const std::string& v, HostOptions& o) { return parseFrame(v, o); }},
+        {"--lang",
+         [](const std::string& v, HostOptions& o) {
+             if (v == "en") o.language = engine::Language::English;
+             if (v == "zh") o.language = engine::Language::Chinese;
+             return v == "en" || v == "zh";
+         }},
+        {"--data-dir", [](const std::string& v, HostOptions& o) { return nonEmpty(v, o.dataDir); }},
+        {"--assets", [](const std::string& v, HostOptions& o) { return nonEmpty(v, o.assetDir); }},
+        {"--now",
+         [](const std::string& v, HostOptions& o) {
+             double seconds = 0;
+             if (!parseSeconds(v, seconds)) return false;
+             o.now = seconds;
+             return true;
+         }},
+        {"--script", [](const std::string& v, HostOptions& o) { return nonEmpty(v, o.script); }},
+        {"--frames",
+         [](const std::string& v, HostOptions& o) {
+             long count = 0;
+             if (!parseWholeNumber(v, count)) return false;
+             o.frames = count;
+             return true;
+         }},
+        {"--screenshot", [](const std::string& v, HostOptions& o) { return nonEmpty(v, o.screenshot); }},
+        {"--dump", [](const std::string& v, HostOptions& o) { return nonEmpty(v, o.dump); }},
+        // An empty link is allowed: the request is then only logged.
+        {"--rate-url", [](const std::string& v, HostOptions& o) { return o.rateUrl = v, true; }},
+        {"--more-url", [](const std::string& v, HostOptions& o) { return o.moreUrl = v, true; }},
+    };
+    return handlers;
+}
+
+}  // namespace
+
+ParseOutcome parseOptions(int argc, const char* const* argv, HostOptions& options, std::string& error) {
+    for (int index = 1; index < argc; ++index) {
+        std::string argument = argv[index];
+        std::string value;
+        bool hasInlineValue = false;
+        if (const auto equals = argument.find('=');
+            argument.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = argument.substr(equals + 1);
+            argument.resize(equals);
+            hasInlineValue = true;
+        }
+        if (argument == "--help" || argument == "-h") return ParseOutcome::Help;
+        if (argument == "--headless" && !hasInlineValue) {
+            options.headless = true;
+            continue;
+        }
+        const auto handler = valueOptions().find(argument);
+        if (handler == valueOptions().end()) {
+            error = argument.rfind("-", 0) == 0 ? "unknown option: " + std::string(argv[index])
+                                                : "unexpected argument: " + argument;
+            return ParseOutcome::Error;
+        }
+        if (!hasInlineValue) {
+            if (index + 1 >= argc) {
+                error = "missing value for " + argument;
+                return ParseOutcome::Error;
+            }
+            value = argv[++index];
+        }
+        if (!handler->second(value, options)) {
+            error = "bad value for " + argument + ": " + value;
+            return ParseOutcome::Error;
+        }
+    }
+    return ParseOutcome::Run;
+}
+
+std::string usageText() {
+    return "usage: klondike [options]\n"
+           "  --headless             no window: run on a virtual clock (scripts, dumps, screenshots)\n"
+           "  --frame WxH            the device's frame in pixels (default 640x1136)\n"
+           "  --lang en|zh           device language (default from LANG)\n"
+           "  --data-dir DIR         where the store and pictures are kept\n"
+           "                         (window: $XDG_DATA_HOME/klondike/ or ~/.local/share/klondike/;\n"
+           "                          headless: a fresh temporary folder removed at exit)\n"
+           "  --assets DIR           the asset folder (default the built one)\n"
+           "  --now SECONDS          headless: the virtual wall clock's start (default the real time)\n"
+           "  --script FILE|-        run a script of commands (- reads standard input as lines arrive)\n"
+           "  --frames N             run N more frames after the script, then stop\n"
+           "  --screenshot FILE.png  at the end, save the frame as PNG\n"
+           "  --dump FILE.json|-     at the end, write the scene dump (- for standard output)\n"
+           "  --rate-url URL         the link the rate button opens\n"
+           "  --more-url URL         the link the more-games button opens\n"
+           "  --help                 this text\n"
+           "Script commands, one a line (# starts a comment; coordinates in design points):\n"
+           "  wait S | frames N | tap X Y | press X Y | move X Y | release X Y | cancel X Y\n"
+           "  drag X1 Y1 X2 Y2 [STEPS] | back | promo FILE URL | background | foreground\n"
+           "  screenshot FILE.png | dump FILE.json | dump - | quit\n";
+}
+
+}  // namespace host

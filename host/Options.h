@@ -1,0 +1,36 @@
+// The command line of `klondike`: what a run is asked to do. Parsing never
+// exits by itself; main() prints the one-line error and exits with status 2.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/platform/Device.h"
+
+namespace host {
+
+struct HostOptions {
+    bool headless = false;
+    int frameWidth = 640;
+    int frameHeight = 1136;
+    std::optional<engine::Language> language;  // unset: from LANG
+    std::string dataDir;                       // empty: the mode's default
+    std::string assetDir;                      // empty: the built asset folder
+    std::optional<double> now;                 // headless clock start; unset: the real time
+    std::string script;                        // FILE, "-" for standard input, empty for none
+    std::optional<long> frames;
+    std::string screenshot;
+    std::string dump;  // FILE or "-"
+    std::string rateUrl;
+    std::string moreUrl;
+};
+
+enum class ParseOutcome { Run, Help, Error };
+
+// On Error, `error` names the problem in one line ("bad value for --frame: 10x").
+ParseOutcome parseOptions(int argc, const char* const* argv, HostOptions& options, std::string& error);
+
+// The --help text.
+std::string usageText();
+
+}  // namespace host

@@ -1,0 +1,47 @@
+// One line of a script, parsed. The language: one command a line, '#' starts
+// a comment (at the start of a word, so a link may hold a '#'), coordinates in
+// design points:
+//   wait S | frames N | tap X Y | press X Y | move X Y | release X Y | cancel X Y
+//   drag X1 Y1 X2 Y2 [STEPS] | back | promo FILE URL | background | foreground
+//   screenshot FILE.png | dump FILE.json | dump - | quit
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct ScriptCommand {
+    enum class Kind {
+        Nothing,  // blank or comment
+        Wait,
+        Frames,
+        Tap,
+        Press,
+        Move,
+        Release,
+        Cancel,
+        Drag,
+        Back,
+        Promo,
+        Background,
+        Foreground,
+        Screenshot,
+        Dump,
+        Quit,
+    };
+    Kind kind = Kind::Nothing;
+    std::vector<float> points;  // x, y pairs of touch commands
+    double seconds = 0;         // wait
+    long count = 0;             // frames, drag steps
+    std::string file;           // promo, screenshot, dump
+    std::string url;            // promo
+};
+
+// False with `error` naming the problem (without the line number) for a bad line.
+bool parseScriptLine(const std::string& line, ScriptCommand& command, std::string& error);
+
+// Frames of 1/60 s that cover S seconds (at least S, so `wait 0.01` runs one frame).
+long framesForSeconds(double seconds);
+
+}  // namespace host

@@ -1,0 +1,133 @@
+// klondike: runs the game in a desktop window, or headless on a virtual clock
+// for scripted play, scene dumps and screenshots.
+//
+// A run: the options are read (a bad one: one line, status 2); the data
+// folder, clock and drawing are set up; the game is launched; the script (if
+// any) runs to its end; then --frames more frames; then --dump and
+// --screenshot are written. The process then leaves WITHOUT ending the
+// engine, as when the system kills an app: the table must survive that.
+// Only `quit`, closing the window, or the game itself ends the engine.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "host/DataDir.h"
+#include "host/DesktopWindow.h"
+#include "host/DumpOutput.h"
+#include "host/GameLaunch.h"
+#include "host/HeadlessRunner.h"
+#include "host/Options.h"
+#include "host/ScriptPlayer.h"
+
+#include "engine/core/Engine.h"
+
+namespace {
+
+constexpr int kStatusOk = 0;
+constexpr int kStatusFailed = 1;
+constexpr int kStatusUsage = 2;
+
+// The folder a headless run made for itself, removed on the way out.
+host::TemporaryDataDir temporaryDataDir;
+
+// Skips static destructors on purpose: they would tear down the engine.
+[[noreturn]] void leave(int status) {
+    std::cout.flush();
+    std::fflush(nullptr);
+    temporaryDataDir.remove();
+    _exit(status);
+}
+
+[[noreturn]] void leaveWithUsageError(const std::string& problem) {
+    std::fprintf(stderr, "klondike: %s\n", problem.c_str());
+    leave(kStatusUsage);
+}
+
+// Values that parse but cannot be used are bad values too, reported before anything starts.
+void checkPaths(const host::HostOptions& options) {
+    std::error_code error;
+    if (!options.assetDir.empty() && !std::filesystem::is_directory(options.assetDir, error)) {
+        leaveWithUsageError("bad value for --assets: " + options.assetDir + " (not a folder)");
+    }
+    if (!options.script.empty() && options.script != "-" && !std::ifstream(options.script)) {
+        leaveWithUsageError("bad value for --script: " + options.script + " (cannot be read)");
+    }
+}
+
+std::string prepareDataDir(const host::HostOptions& options) {
+    std::string dataDir = options.dataDir;
+    if (dataDir.empty() && options.headless) {
+        if (!temporaryDataDir.create()) leave(kStatusFailed);
+        return temporaryDataDir.path();
+    }
+    if (dataDir.empty()) dataDir = host::defaultDesktopDataDir();
+    if (!host::makeDataDir(dataDir)) leave(kStatusFailed);
+    return dataDir;
+}
+
+// The script, then the extra frames, then the outputs. Returns the exit status.
+template <typename Host>
+int play(Host& driver, const host::HostOptions& options) {
+    engine::Engine& engine = engine::Engine::getInstance();
+    if (!options.script.empty()) {
+        std::ifstream file;
+        if (options.script != "-") file.open(options.script);
+        std::istream& lines = options.script == "-" ? std::cin : file;
+        std::string error;
+        host::ScriptPlayer player(driver);
+        const auto outcome = player.play(lines, error);
+        if (outcome == host::ScriptPlayer::Outcome::BadLine) {
+            std::fprintf(stderr, "klondike: %s\n", error.c_str());
+            return kStatusUsage;
+        }
+        if (outcome == host::ScriptPlayer::Outcome::Ended) return kStatusOk;
+    }
+    if (options.frames) {
+        driver.runFrames(*options.frames);
+    } else if (options.script.empty()) {
+        if constexpr (std::is_same_v<Host, host::DesktopWindow>) {
+            driver.runUntilClosed();
+        } else {
+            driver.runFrames(1);
+        }
+    }
+    if (engine.hasEnded()) return kStatusOk;  // the scene is gone: nothing left to show
+    if (!options.dump.empty()) host::writeSceneDump(options.dump);
+    if (!options.screenshot.empty()) driver.saveScreenshot(options.screenshot);
+    return kStatusOk;
+}
+
+template <typename Host>
+int run(Host& driver, bool prepared, const host::HostOptions& options, const std::string& dataDir) {
+    if (!prepared || !host::launchGame(options, dataDir)) return kStatusFailed;
+    return play(driver, options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    host::HostOptions options;
+    std::string error;
+    switch (host::parseOptions(argc, argv, options, error)) {
+        case host::ParseOutcome::Help:
+            std::fputs(host::usageText().c_str(), stdout);
+            leave(kStatusOk);
+        case host::ParseOutcome::Error:
+            leaveWithUsageError(error);
+        case host::ParseOutcome::Run:
+            break;
+    }
+    checkPaths(options);
+    const std::string dataDir = prepareDataDir(options);
+    if (options.headless) {
+        host::HeadlessRunner runner;
+        const bool prepared = runner.prepare(options);
+        leave(run(runner, prepared, options, dataDir));
+    }
+    host::DesktopWindow window;
+    const bool prepared = window.open(options);
+    leave(run(window, prepared, options, dataDir));
+}
