@@ -9,11 +9,12 @@ PANEL_W = 600
 HEADER_H = 88
 
 SET = dict(w=PANEL_W, h=780, rows=[608, 470, 332, 194], label_x=32, btn_x=[290, 466], close_y=72)
-EXTERIOR = dict(w=PANEL_W, h=820, cols=[130, 300, 470], back_y=592, back_name_y=488, back_label_y=704,
-                bg_y=336, bg_name_y=228, bg_label_y=446, close_y=80)
+EXTERIOR = dict(w=PANEL_W, h=820, cols=[130, 300, 470], back_y=586, back_name_y=480, back_label_y=694,
+                bg_y=320, bg_name_y=214, bg_label_y=420, close_y=80,
+                boxes=[(20, 456, 560, 262), (20, 192, 560, 250)])
 HELP = dict(w=PANEL_W, h=880, boxes=[(32, 456, 536, 320), (32, 124, 536, 320)], text_w=508, close_y=64)
-OVER = dict(w=PANEL_W, h=720, anim=(300, 626), cols=[110, 280, 410, 530], head_y=540, row_y=[484, 428],
-            table=(28, 396, 544, 176), icons_y=300, icons_x=[170, 300, 430], buttons=[(160, 124), (440, 124)])
+OVER = dict(w=PANEL_W, h=680, anim=(300, 588), cols=[104, 262, 394, 516], head_y=496, row_y=[440, 384],
+            table=(28, 352, 544, 176), icons_y=256, icons_x=[170, 300, 430], buttons=[(160, 96), (440, 96)])
 
 TOGGLE_W, TOGGLE_H = 160, 116      # settings buttons 701..708 (caption drawn by the game at the bottom)
 SOUND_W = 72                       # settings sound switch 801

@@ -96,36 +96,36 @@ def mini_card(x, y, w, h, rot, c, fill="#ffffff", pip=None):
 
 def cards_three(c):
     out = ""
-    for i, rot in enumerate((-18, 0, 18)):
-        out += mini_card(34, 18, 32, 46, rot, c)
-    out += (f'<text x="50" y="52" font-family="{SERIF}" font-weight="bold" font-size="24" text-anchor="middle" '
+    for rot in (-20, 0, 20):
+        out += mini_card(31, 12, 38, 56, rot, c)
+    out += (f'<text x="50" y="52" font-family="{SERIF}" font-weight="bold" font-size="30" text-anchor="middle" '
             f'fill="{c}">3</text>')
     return out
 
 
 def card_one(c):
-    return (mini_card(33, 16, 34, 50, 0, c)
-            + f'<text x="50" y="51" font-family="{SERIF}" font-weight="bold" font-size="26" text-anchor="middle" '
+    return (mini_card(30, 10, 40, 60, 0, c)
+            + f'<text x="50" y="51" font-family="{SERIF}" font-weight="bold" font-size="32" text-anchor="middle" '
               f'fill="{c}">1</text>')
 
 
 def table_side(c, accent, right=True):
-    """A tiny table: the top row with the stock (a filled back) on the chosen side."""
+    """A tiny table: the top row with the stock (a filled back) on the chosen side, an arrow at it."""
     out = ""
-    xs = [8, 26, 44, 62, 80]
+    xs = [6, 30, 54, 78]
     stock_x = xs[-1] if right else xs[0]
     for x in xs:
         if x == stock_x:
-            out += f'<rect x="{x - 1}" y="21" width="14" height="20" rx="2.5" fill="{accent}" stroke="{c}" stroke-width="2.5"/>'
+            out += (f'<rect x="{x}" y="22" width="17" height="25" rx="3" fill="{accent}" stroke="{c}" '
+                    f'stroke-width="3"/>')
         else:
-            out += f'<rect x="{x}" y="22" width="12" height="18" rx="2" fill="none" stroke="{c}" stroke-width="2"/>'
-    for i, x in enumerate((8, 26, 44, 62, 80)):
+            out += f'<rect x="{x}" y="22" width="17" height="25" rx="3" fill="none" stroke="{c}" stroke-width="2.5"/>'
+    for i, x in enumerate(xs):
         for k in range(1 + i % 3):
-            out += (f'<rect x="{x}" y="{50 + k * 7}" width="12" height="18" rx="2" fill="#ffffff" stroke="{c}" '
-                    f'stroke-width="1.6" opacity="0.85"/>')
-    # a pointing arrow under the stock
-    ax = stock_x + 6
-    out += (f'<path d="M{ax} 6 L{ax - 7} 15 H{ax + 7} Z" fill="{accent}"/>')
+            out += (f'<rect x="{x}" y="{54 + k * 8}" width="17" height="22" rx="3" fill="#ffffff" stroke="{c}" '
+                    f'stroke-width="2"/>')
+    ax = stock_x + 8.5
+    out += f'<path d="M{ax} 17 L{ax - 9} 4 H{ax + 9} Z" fill="{accent}"/>'
     return out
 
 

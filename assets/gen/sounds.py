@@ -2,7 +2,7 @@
 
 The noise comes from a fixed linear congruential generator, so every run writes
 the same samples; `generate.py` encodes the WAVs to MP3 with lame (fixed options).
-Every sound is normalised to the same loudness (RMS of its loud part) with a peak
+Every sound is normalised to the same loudness (see `normalise`) with a peak
 ceiling, so no effect jumps out over another.
 """
 
@@ -11,8 +11,8 @@ import struct
 import wave
 
 RATE = 44100
-TARGET_RMS = 0.16
-PEAK = 0.89
+TARGET_LOUDNESS = 0.27  # about -11.5 dBFS
+PEAK = 0.7
 
 
 class Noise:
@@ -74,9 +74,14 @@ def tone(freq, seconds, partials=((1, 1.0),), attack=0.004, decay=0.2, vibrato=0
         f = freq * (1 + glide * t) * (1 + vibrato * math.sin(2 * math.pi * 5.5 * t))
         v = 0.0
         for k, (ratio, amp) in enumerate(partials):
+            if f * ratio > 9000:  # keep the chimes soft: no piercing overtones
+                continue
             phases[k] += 2 * math.pi * f * ratio / RATE
             v += amp * math.sin(phases[k]) * math.exp(-t / (decay / (1 + 0.35 * (ratio - 1))))
         out.append(v * env)
+    release = min(n // 3, int(0.03 * RATE))  # end every tone with a short fade, never a click
+    for i in range(release):
+        out[n - 1 - i] *= i / release
     return out
 
 
@@ -84,13 +89,30 @@ BELL = ((1, 1.0), (2, 0.45), (3, 0.18), (4.2, 0.08))
 MARIMBA = ((1, 1.0), (3.98, 0.22), (9.1, 0.04))
 
 
+def momentary_rms(x, window=0.05):
+    """The loudest 50 ms of the sound (RMS), a stand-in for momentary loudness."""
+    n = max(1, int(window * RATE))
+    hop = max(1, n // 5)
+    best = 0.0
+    acc = sum(v * v for v in x[:n])
+    best = acc
+    for start in range(hop, max(1, len(x) - n), hop):
+        acc = sum(v * v for v in x[start:start + n])
+        best = max(best, acc)
+    return math.sqrt(best / n)
+
+
 def normalise(x):
+    """Scale every sound to the same loudness, never letting a peak pass PEAK.
+
+    Loudness here is the geometric mean of the loudest 50 ms (RMS) and the peak:
+    RMS alone would blow short clicks up to harsh peaks, the peak alone would leave
+    the sustained chimes too quiet beside them.
+    """
     x = fade_edges(list(x))
     peak = max(abs(v) for v in x) or 1.0
-    # loudness of the loud part: RMS over the samples above a tenth of the peak
-    loud = [v * v for v in x if abs(v) > peak * 0.1]
-    rms = math.sqrt(sum(loud) / len(loud)) if loud else peak
-    g = min(TARGET_RMS / rms, PEAK / peak)
+    loudness = math.sqrt((momentary_rms(x) or peak) * peak)
+    g = min(TARGET_LOUDNESS / loudness, PEAK / peak)
     return [v * g for v in x]
 
 
@@ -109,7 +131,7 @@ def write_wav(path, samples):
 def card_flick(noise, length=0.05, bright=1.0):
     n = int(length * RATE)
     raw = [noise() * math.exp(-i / (RATE * 0.009)) for i in range(n)]
-    body = bandpass(raw, 900, 5200 * bright)
+    body = lowpass(bandpass(raw, 900, 5200 * bright), 7000)
     thump = [0.35 * math.sin(2 * math.pi * 140 * i / RATE) * math.exp(-i / (RATE * 0.012)) for i in range(n)]
     return [a + b for a, b in zip(body, thump)]
 

@@ -92,7 +92,7 @@ def kuang_svg(upper):
     if upper:
         body += f'<rect x="14" y="{h - 1.5}" width="{w - 28}" height="1.5" fill="#c9c2b2"/>'
     icon = icons.plus_cards("#2f8a46") if upper else icons.replay("#2f8a46")
-    body += icons.place(icon, 34, (h - (0 if upper else 4)) / 2, 40)
+    body += icons.place(icon, 38, (h - (0 if upper else 4)) / 2, 62 if upper else 48)
     return doc(w, h, body, defs)
 
 
@@ -110,7 +110,7 @@ def toggle_svg(icon_fn, on, caption_gap=40, accent="#3aa655"):
     defs += drop_shadow_filter("sh", dy=2, std=1.5, opacity=0.3)
     body = f'<g filter="url(#sh)">{rounded_rect(4, 3, w - 8, h - 9, 14, fill="url(#b)", stroke=stroke, sw=sw)}</g>'
     icon_cy = (h - caption_gap) / 2 + 2
-    body += icons.place(icon_fn(ic), w / 2, icon_cy, 62)
+    body += icons.place(icon_fn(ic), w / 2, icon_cy - 1, 80)
     if on:
         body += f'<circle cx="{w - 20}" cy="19" r="12" fill="{accent}" stroke="#ffffff" stroke-width="2"/>'
         body += icons.place(icons.check(), w - 20, 19, 16)
@@ -120,8 +120,8 @@ def toggle_svg(icon_fn, on, caption_gap=40, accent="#3aa655"):
 def action_svg(icon_markup):
     w, h = G.TOGGLE_W, G.TOGGLE_H
     defs = linear("b", [(0, "#ffffff"), (1, "#e9edf3")]) + drop_shadow_filter("sh", dy=2, std=1.5, opacity=0.3)
-    body = f'<g filter="url(#sh)">{rounded_rect(4, 3, w - 8, h - 9, 14, fill="url(#b)", stroke="#9fb0c8", sw=2)}</g>'
-    body += icons.place(icon_markup, w / 2, 42, 56)
+    body = f'<g filter="url(#sh)">{rounded_rect(4, 2, w - 8, h - 5, 14, fill="url(#b)", stroke="#9fb0c8", sw=2)}</g>'
+    body += icons.place(icon_markup, w / 2, 42, 60)
     return doc(w, h, body, defs)
 
 
@@ -229,8 +229,8 @@ def panel_svg(name):
             y = h - (a + b) / 2
             body += f'<rect x="28" y="{fmt(y)}" width="{w - 56}" height="1.5" fill="#d9d2c2"/>'
     elif name == "Bg_Dialog_Exterior.png":
-        body += inset(20, spec["back_name_y"] - 26, w - 40, 250, fill="#ffffff", stroke="#e0d9ca")
-        body += inset(20, spec["bg_name_y"] - 26, w - 40, 256, fill="#ffffff", stroke="#e0d9ca")
+        for (x, y, bw, bh) in spec["boxes"]:
+            body += inset(x, y, bw, bh, fill="#ffffff", stroke="#e0d9ca")
     elif name == "Bg_Dialog_Help.png":
         for (x, y, bw, bh) in spec["boxes"]:
             body += inset(x, y, bw, bh)
