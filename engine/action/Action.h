@@ -64,6 +64,8 @@ public:
     void step(float dt) override;
     bool isDone() const override;
     float getElapsed() const { return _elapsed; }
+    // Sets the elapsed time and updates to it (composites drive their parts with it).
+    void advanceTo(float elapsed);
     // Custom actions are not copied by default.
     FiniteTimeAction* clone() const override { return nullptr; }
 

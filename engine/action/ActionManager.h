@@ -3,6 +3,7 @@
 // and removes (stops) finished ones. Owned by the Engine.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/action/Action.h"
@@ -47,7 +48,12 @@ private:
         bool paused;
         bool removed;
     };
+    void finish(size_t index);
+    void compact();
+    bool isPaused(const Node* target) const;
+
     std::vector<Entry> _entries;
+    std::vector<const Node*> _pausedTargets;
     bool _updating = false;
 };
 

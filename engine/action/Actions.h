@@ -116,6 +116,7 @@ public:
     ~Sequence() override;
     void startWithTarget(Node* target) override;
     void step(float dt) override;
+    void update(float t) override;
     void stop() override;
     bool isDone() const override;
     FiniteTimeAction* clone() const override;

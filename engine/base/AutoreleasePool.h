@@ -2,6 +2,7 @@
 // after actions and timers ran. Owned by the process (a singleton).
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace engine {

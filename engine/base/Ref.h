@@ -28,11 +28,11 @@ private:
     int _referenceCount = 1;
 };
 
-// Makes an object with `new`, runs its init (any arguments) and autoreleases
-// it; returns null (and frees it) when init fails.
+// Runs a freshly made object's init (any arguments) and autoreleases it;
+// returns null (and frees it) when init fails. Factories call it as
+// initAndAutorelease(new (std::nothrow) T(), ...), inside the class.
 template <typename T, typename... Args>
-T* createAndInit(Args&&... args) {
-    T* object = new (std::nothrow) T();
+T* initAndAutorelease(T* object, Args&&... args) {
     if (object && object->init(static_cast<Args&&>(args)...)) {
         object->autorelease();
         return object;

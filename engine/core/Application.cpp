@@ -1,0 +1,17 @@
+#include "engine/core/Application.h"
+
+namespace engine {
+
+namespace {
+Application* instance = nullptr;
+}  // namespace
+
+Application::Application() { instance = this; }
+
+Application::~Application() {
+    if (instance == this) instance = nullptr;
+}
+
+Application* Application::getInstance() { return instance; }
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+#include "engine/core/Engine.h"
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/FrameDirty.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+Engine& Engine::getInstance() {
+    // Never destroyed: nodes released during process exit must still find it.
+    static Engine* engine = new Engine();
+    return *engine;
+}
+
+Engine::Engine() = default;
+
+void Engine::setView(std::unique_ptr<View> view) {
+    _view = std::move(view);
+    markFrameDirty();
+}
+
+Size Engine::getWinSize() const { return _view ? _view->getDesignResolutionSize() : Size(); }
+
+void Engine::runWithScene(Scene* scene) {
+    if (!scene || scene == _runningScene) return;
+    _replacingScene = true;
+    scene->retain();
+    if (_runningScene) {
+        _runningScene->cleanup();
+        _runningScene->release();
+    }
+    _runningScene = scene;
+    _replacingScene = false;
+    markFrameDirty();
+}
+
+void Engine::stopAnimation() { _animating = false; }
+
+void Engine::startAnimation() {
+    _animating = true;
+    markFrameDirty();
+}
+
+void Engine::end() {
+    if (_runningScene) {
+        Scene* scene = _runningScene;
+        _runningScene = nullptr;
+        // Destroyed now, so what the scene saves in its destructor is saved before the process ends.
+        scene->cleanup();
+        scene->release();
+        AutoreleasePool::getInstance().drain();
+    }
+    _ended = true;
+}
+
+bool Engine::stepFrame(float dt) {
+    if (!_animating || _ended) return false;
+    _totalTime += dt;
+    ++_frameCount;
+    _actionManager.update(dt);
+    _scheduler.update(dt);
+    AutoreleasePool::getInstance().drain();
+    if (!isFrameDirty() || !_renderer || !_runningScene || !_view) return false;
+    takeFrameDirty();
+    _renderer->drawScene(_runningScene, *_view);
+    return true;
+}
+
+void Engine::drawNow() {
+    if (!_renderer || !_runningScene || !_view) return;
+    takeFrameDirty();
+    _renderer->drawScene(_runningScene, *_view);
+}
+
+void Engine::reset() {
+    _touchDispatcher.touchCancelled({0, 0});
+    _actionManager.removeAllActions();
+    _scheduler.unscheduleAll();
+    if (_runningScene) {
+        _runningScene->cleanup();
+        _runningScene->release();
+        _runningScene = nullptr;
+    }
+    _scheduler.update(0);  // drops the removed timers
+    AutoreleasePool::getInstance().drain();
+    _animating = true;
+    _ended = false;
+    _totalTime = 0;
+    _frameCount = 0;
+    _replacingScene = false;
+    markFrameDirty();
+}
+
+}  // namespace engine

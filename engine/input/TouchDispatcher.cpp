@@ -1,0 +1,97 @@
+#include "engine/input/TouchDispatcher.h"
+
+#include <algorithm>
+
+#include "engine/scene/Node.h"
+#include "engine/ui/Widget.h"
+
+namespace engine {
+
+namespace {
+
+Rect worldBox(const Node* node) {
+    const Size& size = node->getContentSize();
+    AffineTransform t = node->nodeToWorldTransform();
+    Vec2 corners[4] = {t.apply({0, 0}), t.apply({size.width, 0}), t.apply({0, size.height}),
+                       t.apply({size.width, size.height})};
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (const Vec2& c : corners) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
+    }
+    return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+// Collects the touchable widgets under the point in draw order (the renderer's
+// walk: negative z-orders before the parent, the rest after it), skipping
+// hidden subtrees and what a clipping ancestor cuts away.
+void collect(Node* node, const Vec2& point, bool clippedAway, std::vector<Widget*>& out) {
+    if (!node->isVisible()) return;
+    std::vector<Node*> children = node->sortedChildren();
+    const bool childrenClipped = clippedAway || (node->clipsChildren() && !worldBox(node).containsPoint(point));
+    auto it = children.begin();
+    for (; it != children.end() && (*it)->getZOrder() < 0; ++it) collect(*it, point, childrenClipped, out);
+    if (!clippedAway) {
+        if (auto* widget = dynamic_cast<Widget*>(node)) {
+            if (widget->isTouchEnabled() && widget->hitTest(point)) out.push_back(widget);
+        }
+    }
+    for (; it != children.end(); ++it) collect(*it, point, childrenClipped, out);
+}
+
+}  // namespace
+
+void TouchDispatcher::touchBegan(Node* scene, const Vec2& point) {
+    if (_touching) touchCancelled(point);  // one touch at a time
+    if (!scene) return;
+    std::vector<Widget*> candidates;
+    collect(scene, point, false, candidates);
+    _touching = true;
+    // Asked from the one drawn last; a swallowing widget ends the search.
+    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+        Widget* widget = *it;
+        widget->retain();
+        _holders.push_back(widget);
+        const bool swallows = widget->isSwallowTouches();
+        widget->dispatchTouch(TouchEventType::Began, point);
+        if (swallows) break;
+    }
+}
+
+void TouchDispatcher::touchMoved(const Vec2& point) {
+    if (!_touching) return;
+    std::vector<Widget*> holders = _holders;
+    for (Widget* widget : holders) {
+        if (std::find(_holders.begin(), _holders.end(), widget) == _holders.end()) continue;
+        widget->dispatchTouch(TouchEventType::Moved, point);
+    }
+}
+
+void TouchDispatcher::touchEnded(const Vec2& point) { finish(point, false); }
+
+void TouchDispatcher::touchCancelled(const Vec2& point) { finish(point, true); }
+
+void TouchDispatcher::finish(const Vec2& point, bool cancelled) {
+    if (!_touching) return;
+    _touching = false;
+    std::vector<Widget*> holders;
+    holders.swap(_holders);
+    for (Widget* widget : holders) {
+        // Ended only when the point lies on the widget as it stands now.
+        const bool onWidget = !cancelled && widget->isVisibleOnScreen() && widget->getParent() &&
+                              widget->hitTest(point);
+        widget->dispatchTouch(onWidget ? TouchEventType::Ended : TouchEventType::Canceled, point);
+    }
+    for (Widget* widget : holders) widget->release();
+}
+
+void TouchDispatcher::dropWidget(Widget* widget) {
+    auto it = std::find(_holders.begin(), _holders.end(), widget);
+    if (it == _holders.end()) return;
+    _holders.erase(it);
+    widget->release();
+}
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#include "engine/schedule/Scheduler.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void Scheduler::schedule(const Callback& callback, void* target, const std::string& key, float interval,
+                         unsigned repeat, float delay, bool paused) {
+    for (Timer& timer : _timers) {
+        if (!timer.removed && timer.target == target && timer.key == key) {
+            // Rescheduling keeps the place in the order but takes the new timing.
+            timer.callback = callback;
+            timer.interval = interval;
+            timer.repeat = repeat;
+            timer.delay = delay;
+            timer.delayDone = delay <= 0;
+            timer.elapsed = 0;
+            return;
+        }
+    }
+    _timers.push_back({target, key, callback, interval, repeat, delay, 0, delay <= 0, false, true});
+    if (paused) pauseTarget(target);
+}
+
+void Scheduler::unschedule(void* target, const std::string& key) {
+    for (Timer& timer : _timers) {
+        if (timer.target == target && timer.key == key) timer.removed = true;
+    }
+}
+
+void Scheduler::unscheduleAllForTarget(void* target) {
+    for (Timer& timer : _timers) {
+        if (timer.target == target) timer.removed = true;
+    }
+    _pausedTargets.erase(std::remove(_pausedTargets.begin(), _pausedTargets.end(), target),
+                         _pausedTargets.end());
+}
+
+void Scheduler::unscheduleAll() {
+    for (Timer& timer : _timers) timer.removed = true;
+    _pausedTargets.clear();
+}
+
+bool Scheduler::isScheduled(const void* target, const std::string& key) const {
+    return std::any_of(_timers.begin(), _timers.end(), [&](const Timer& t) {
+        return !t.removed && t.target == target && t.key == key;
+    });
+}
+
+void Scheduler::pauseTarget(void* target) {
+    if (!isTargetPaused(target)) _pausedTargets.push_back(target);
+}
+
+void Scheduler::resumeTarget(void* target) {
+    _pausedTargets.erase(std::remove(_pausedTargets.begin(), _pausedTargets.end(), target),
+                         _pausedTargets.end());
+}
+
+bool Scheduler::isTargetPaused(const void* target) const {
+    return std::find(_pausedTargets.begin(), _pausedTargets.end(), target) != _pausedTargets.end();
+}
+
+void Scheduler::update(float dt) {
+    for (Timer& timer : _timers) timer.fresh = false;
+    // Index loop: callbacks may schedule new timers (they wait for the next frame) or remove any.
+    const size_t count = _timers.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (_timers[i].removed || _timers[i].fresh || isTargetPaused(_timers[i].target)) continue;
+        _timers[i].elapsed += dt;
+        if (!_timers[i].delayDone) {
+            if (_timers[i].elapsed < _timers[i].delay) continue;
+            _timers[i].delayDone = true;
+        } else if (_timers[i].elapsed < _timers[i].interval) {
+            continue;
+        }
+        const float elapsed = _timers[i].elapsed;
+        _timers[i].elapsed = 0;
+        const bool last = _timers[i].repeat == 0;
+        if (last) _timers[i].removed = true;
+        else if (_timers[i].repeat != kRepeatForever) --_timers[i].repeat;
+        Callback callback = _timers[i].callback;  // the timer may be replaced while it runs
+        callback(elapsed);
+    }
+    _timers.erase(std::remove_if(_timers.begin(), _timers.end(), [](const Timer& t) { return t.removed; }),
+                  _timers.end());
+}
+
+bool Scheduler::hasTimers() const {
+    return std::any_of(_timers.begin(), _timers.end(), [](const Timer& t) { return !t.removed; });
+}
+
+}  // namespace engine
