@@ -9,7 +9,8 @@ namespace engine {
 
 namespace {
 
-uint8_t multiply(uint8_t a, uint8_t b) { return uint8_t((unsigned(a) * unsigned(b) + 127) / 255); }
+// Truncating, as Node computes displayed values.
+uint8_t multiply(uint8_t a, uint8_t b) { return uint8_t(unsigned(a) * unsigned(b) / 255); }
 
 }  // namespace
 

@@ -10,7 +10,8 @@ namespace {
 
 constexpr float kDefaultFontSize = 24;
 
-uint8_t multiply(uint8_t a, uint8_t b) { return uint8_t((unsigned(a) * unsigned(b) + 127) / 255); }
+// Truncating, as Node computes displayed values.
+uint8_t multiply(uint8_t a, uint8_t b) { return uint8_t(unsigned(a) * unsigned(b) / 255); }
 
 }  // namespace
 
