@@ -264,6 +264,7 @@ def back_inner(kind, w, h, p=""):
     else:
         # starry night: deep indigo, golden stars and a crescent moon
         defs += linear(f"{p}bg", [(0, "#2a2f6b"), (0.55, "#171b45"), (1, "#0c0f2a")])
+        defs += radial(f"{p}halo", [(0, "#ffe08a", 0.35), (0.6, "#ffd766", 0.1), (1, "#ffd766", 0)])
         out += f'<g clip-path="url(#{clip})">'
         out += f'<rect x="{ix}" y="{iy}" width="{iw}" height="{ih}" fill="url(#{p}bg)"/>'
         # fixed star field (a fixed LCG, so the picture never changes)
@@ -284,7 +285,7 @@ def back_inner(kind, w, h, p=""):
                 stars += f'<circle cx="{fmt(sx)}" cy="{fmt(sy)}" r="{fmt(0.7 + (seed % 3) * 0.3)}" fill="#fff4c2"/>'
         out += stars
         mr = iw * 0.22
-        out += f'<circle cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(mr * 1.5)}" fill="#ffd766" opacity="0.12"/>'
+        out += f'<circle cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(mr * 1.7)}" fill="url(#{p}halo)"/>'
         top, bot = f"{fmt(cx + mr * 0.3)} {fmt(cy - mr)}", f"{fmt(cx + mr * 0.3)} {fmt(cy + mr)}"
         out += (f'<path d="M{top} A{fmt(mr)} {fmt(mr)} 0 1 0 {bot} A{fmt(mr * 1.25)} {fmt(mr * 1.25)} 0 0 1 {top} Z" '
                 f'fill="#ffd766"/>')

@@ -71,10 +71,15 @@ def star_svg():
     return doc(s, s, body, defs)
 
 
-def spark_svg():
+SPARK_COLOURS = {"gold": ("#fff2a8", "#ffc21a"), "pink": ("#ffc2d6", "#ff3f7f"), "cyan": ("#c8f4ff", "#2fc4ff"),
+                 "green": ("#d4ffc8", "#48e05a")}
+
+
+def spark_svg(colour="gold"):
     s = 28
     c = s / 2
-    defs = radial("g", [(0, "#ffffff", 1), (0.4, "#fff2a8", 0.9), (1, "#ffc21a", 0)])
+    inner, outer = SPARK_COLOURS[colour]
+    defs = radial("g", [(0, "#ffffff", 1), (0.4, inner, 0.9), (1, outer, 0)])
     body = f'<circle cx="{c}" cy="{c}" r="{c}" fill="url(#g)"/>'
     body += (f'<path d="M{c} 0 L{c + 2} {c - 2} L{s} {c} L{c + 2} {c + 2} L{c} {s} L{c - 2} {c + 2} L0 {c} '
              f'L{c - 2} {c - 2} Z" fill="#ffffff"/>')
@@ -138,6 +143,8 @@ def pictures():
     yield "animation/end_ring.png", ring_svg()
     yield "animation/end_star.png", star_svg()
     yield "animation/end_spark.png", spark_svg()
+    for colour in ("pink", "cyan", "green"):
+        yield f"animation/end_spark_{colour}.png", spark_svg(colour)
     yield "animation/end_crown.png", crown_svg()
     yield "animation/end_trophy.png", trophy_svg()
     yield "animation/over_ribbon_en.png", ribbon_svg("YOU WIN!", SANS, 46)
@@ -219,6 +226,9 @@ def end_animation():
     bones += [{"name": f"ring{i}", "image": "animation/end_ring.png", "z": 1} for i in range(3)]
     bones += [{"name": f"star{i}", "image": "animation/end_star.png", "z": 3} for i in range(12)]
     bones += [{"name": f"spark{i}", "image": "animation/end_spark.png", "z": 4} for i in range(24)]
+    # firework sparks: one colour per burst
+    for b, colour in enumerate(("pink", "cyan", "green")):
+        bones += [{"name": f"fw{b}_{j}", "image": f"animation/end_spark_{colour}.png", "z": 4} for j in range(12)]
     bones += [{"name": "bigstar", "image": "animation/end_star.png", "z": 5},
               {"name": "crown", "image": "animation/end_crown.png", "z": 6},
               {"name": "trophy", "image": "animation/end_trophy.png", "z": 6}]
@@ -256,27 +266,27 @@ def end_animation():
         m2.append(track(f"spark{i}", [key(0, s=0.5, op=0), key(t0, s=0.5, op=0), key(t0 + 0.1, s=1.0, op=255),
                                       key(t0 + 0.8, x=x, y=y - 40, s=0.6, op=0)]))
 
-    # 3: fireworks: three bursts one after another, then a trophy rises (2.8 s)
+    # 3: fireworks: three coloured bursts one after another, then a trophy rises (2.8 s)
     m3 = []
-    bursts = [(-150, 140, 0.0), (150, 200, 0.55), (0, -40, 1.1)]
+    bursts = [(-160, 150, 0.0), (160, 220, 0.5), (0, -20, 1.0)]
     for b, (bx, by, t0) in enumerate(bursts):
         m3.append(track(f"ring{b}", [key(0, x=bx, y=by, s=0.1, op=0), key(t0, x=bx, y=by, s=0.1, op=0),
-                                     key(t0 + 0.05, x=bx, y=by, s=0.2, op=255), key(t0 + 0.75, x=bx, y=by, s=1.5, op=0)]))
-        for j in range(8):
-            i = b * 8 + j
-            a = math.radians(j * 45 + b * 15)
-            x, y = bx + 130 * math.cos(a), by + 130 * math.sin(a)
-            m3.append(track(f"spark{i}", [key(0, x=bx, y=by, s=0.4, op=0), key(t0, x=bx, y=by, s=0.4, op=0),
-                                          key(t0 + 0.05, x=bx, y=by, s=1.3, op=255),
-                                          key(t0 + 0.6, x=x, y=y, s=1.0, op=230),
-                                          key(t0 + 1.1, x=x, y=y - 50, s=0.4, op=0)]))
+                                     key(t0 + 0.05, x=bx, y=by, s=0.3, op=255), key(t0 + 0.8, x=bx, y=by, s=2.0, op=0)]))
+        for j in range(12):
+            a = math.radians(j * 30 + b * 10)
+            r = 190 if j % 2 == 0 else 140
+            x, y = bx + r * math.cos(a), by + r * math.sin(a)
+            m3.append(track(f"fw{b}_{j}", [key(0, x=bx, y=by, s=0.6, op=0), key(t0, x=bx, y=by, s=0.6, op=0),
+                                           key(t0 + 0.05, x=bx, y=by, s=2.2, op=255),
+                                           key(t0 + 0.55, x=x, y=y, s=1.8, op=240),
+                                           key(t0 + 1.2, x=x, y=y - 70, s=0.6, op=0)]))
         for j in range(4):
             i = b * 4 + j
-            a = math.radians(22 + j * 90 + b * 30)
-            x, y = bx + 80 * math.cos(a), by + 80 * math.sin(a)
+            a = math.radians(45 + j * 90 + b * 20)
+            x, y = bx + 90 * math.cos(a), by + 90 * math.sin(a)
             m3.append(track(f"star{i}", [key(0, x=bx, y=by, s=0.2, op=0), key(t0 + 0.1, x=bx, y=by, s=0.2, op=0),
-                                         key(t0 + 0.5, x=x, y=y, s=0.9, rot=180, op=255),
-                                         key(t0 + 1.0, x=x, y=y - 30, s=0.3, rot=300, op=0)]))
+                                         key(t0 + 0.5, x=x, y=y, s=1.0, rot=180, op=255),
+                                         key(t0 + 1.1, x=x, y=y - 40, s=0.3, rot=320, op=0)]))
     m3.append(track("trophy", [key(0, y=-420, s=0.7, op=0), key(1.3, y=-420, s=0.7, op=0), key(1.8, y=10, s=1.05),
                                key(2.0, y=0, s=1.0), key(2.5, y=0, s=1.0), key(2.8, y=0, s=1.15, op=0)]))
     m3.append(track("rays", [key(0, s=0.3, op=0), key(1.5, s=0.3, op=0), key(2.0, s=1.0, rot=30, op=200),

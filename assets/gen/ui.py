@@ -35,11 +35,11 @@ def table_svg(centre, edge):
     body += f'<rect width="{w}" height="{h}" fill="url(#vig)"/>'
     # a faint ring of ornament under the tableau keeps the empty table from looking bare
     cx, cy = w / 2, h * 0.56
-    body += (f'<g opacity="0.07" fill="none" stroke="#ffffff" stroke-width="3">'
+    body += (f'<g opacity="0.06" fill="none" stroke="#ffffff" stroke-width="3">'
              f'<circle cx="{cx}" cy="{fmt(cy)}" r="230"/><circle cx="{cx}" cy="{fmt(cy)}" r="214" stroke-width="1.5"/>'
              f'</g>')
     from .svg import suit_shape
-    body += f'<g opacity="0.06">'
+    body += f'<g opacity="0.045">'
     for i, (dx, dy) in enumerate(((-70, -70), (70, -70), (-70, 70), (70, 70))):
         body += suit_shape(i, cx + dx, cy + dy, 96, fill="#ffffff")
     body += "</g>"
@@ -66,7 +66,7 @@ TOOL_BUTTONS = [
 ]
 
 
-def round_button_svg(size, top, bottom, icon_markup, icon_scale=0.56):
+def round_button_svg(size, top, bottom, icon_markup, icon_scale=0.6):
     r = size / 2 - 4
     cx, cy = size / 2, size / 2 - 1
     defs = linear("b", [(0, top), (1, bottom)]) + drop_shadow_filter("sh", dy=2, std=1.6, opacity=0.45)
