@@ -228,6 +228,12 @@ bool breaksAnywhere(char32_t code) {
 
 bool isSpace(char32_t code) { return code == ' ' || code == '\t'; }
 
+// Punctuation that must not begin a line: it stays with the character before it.
+bool closesPhrase(char32_t code) {
+    static const std::u32string kClosing = U"，。、；：！？）》」』】〉”’,.;:!?)";
+    return kClosing.find(code) != std::u32string::npos;
+}
+
 class TextLayout {
   public:
     TextLayout(const std::string& text, const FontPair& fonts, float wrapWidth)
@@ -289,8 +295,11 @@ class TextLayout {
     // Where the word (or space run, or single CJK character) starting at i ends.
     size_t tokenEnd(size_t i, size_t last) const {
         char32_t first = _glyphs[i].code;
-        if (breaksAnywhere(first)) return i + 1;
         size_t end = i + 1;
+        if (breaksAnywhere(first)) {
+            while (end < last && closesPhrase(_glyphs[end].code)) ++end;
+            return end;
+        }
         bool space = isSpace(first);
         while (end < last && isSpace(_glyphs[end].code) == space && !breaksAnywhere(_glyphs[end].code)) ++end;
         return end;
