@@ -11,7 +11,7 @@ from .svg import (BLACK, RED, SANS, SERIF, doc, fmt, linear, radial, rounded_rec
                   suit_shape, text)
 
 VARIANTS = {
-    "_iph5": dict(w=80, h=112, r=7, rank_size=26, rank_cx=16, rank_base=24, small=11, small_cy=32.5,
+    "_iph5": dict(w=80, h=112, r=7, rank_size=26, rank_cx=16, rank_base=24, small=11, small_cy=33,
                   big=21, big_c=(62, 16), body=(9, 43, 71, 106)),
     "_ipad": dict(w=96, h=134, r=8, rank_size=27, rank_cx=18, rank_base=24.5, small=10, small_cy=31,
                   big=24, big_c=(75, 17), body=(11, 44, 85, 127)),
