@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "EngineFixture.h"
+#include "engine/action/Actions.h"
+#include "engine/scene/Node.h"
+
+namespace engine::test {
+
+namespace {
+
+// Records every start, update and stop it sees.
+class Probe : public ActionInterval {
+public:
+    static Probe* create(float duration) {
+        auto* p = new Probe();
+        p->initWithDuration(duration);
+        p->autorelease();
+        return p;
+    }
+    void startWithTarget(Node* target) override {
+        ActionInterval::startWithTarget(target);
+        log.push_back("start");
+    }
+    void update(float t) override { times.push_back(t); }
+    void stop() override {
+        log.push_back("stop");
+        ActionInterval::stop();
+    }
+    std::vector<std::string> log;
+    std::vector<float> times;
+};
+
+}  // namespace
+
+using ActionTest = EngineTest;
+
+TEST_F(ActionTest, FirstStepCountsAsElapsedZeroAndTheLastReachesOne) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    Probe* probe = Probe::create(0.05f);
+    probe->retain();
+    n->runAction(probe);
+    frames(4);  // elapsed 0, 1/60, 2/60, 3/60 >= 0.05
+    ASSERT_EQ(probe->times.size(), 4u);
+    EXPECT_FLOAT_EQ(probe->times.front(), 0);
+    EXPECT_FLOAT_EQ(probe->times.back(), 1);
+    EXPECT_EQ(probe->log, (std::vector<std::string>{"start", "stop"}));
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+    probe->release();
+}
+
+TEST_F(ActionTest, ACallAtTheEndOfASequenceRunsInTheFrameTheMoveEnds) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    int calledAtFrame = -1;
+    int frame = 0;
+    n->runAction(Sequence::create(MoveTo::create(0.05f, {30, 0}),
+                                  CallFunc::create([&] { calledAtFrame = frame; })));
+    for (frame = 1; frame <= 6; ++frame) {
+        frames(1);
+        if (n->getPositionX() == 30 && calledAtFrame < 0) ADD_FAILURE() << "moved without the call";
+        if (calledAtFrame >= 0) break;
+    }
+    EXPECT_EQ(calledAtFrame, 4);  // the frame whose elapsed time first reaches 0.05
+    EXPECT_EQ(n->getPosition(), Vec2(30, 0));
+}
+
+TEST_F(ActionTest, SequenceHandsTheTimeLeftOverToTheNextPart) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    n->runAction(Sequence::create(MoveBy::create(0.1f, {100, 0}), MoveBy::create(0.1f, {0, 100})));
+    frames(1);                          // elapsed 0
+    Engine::getInstance().stepFrame(0.15f);  // 0.05 into the second move
+    EXPECT_FLOAT_EQ(n->getPositionX(), 100);
+    EXPECT_NEAR(n->getPositionY(), 50, 1e-3);
+}
+
+TEST_F(ActionTest, SpawnRunsPartsTogetherAndRepeatForeverNeverEnds) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    n->runAction(Spawn::create(MoveTo::create(0.1f, {10, 0}), ScaleTo::create(0.2f, 2)));
+    auto* blink = RepeatForever::create(Sequence::create(FadeTo::create(0.1f, 0), FadeTo::create(0.1f, 255)));
+    blink->setTag(7);
+    n->runAction(blink);
+    frames(1);
+    Engine::getInstance().stepFrame(0.1f);
+    EXPECT_EQ(n->getPosition(), Vec2(10, 0));
+    EXPECT_NEAR(n->getScale(), 1.5f, 1e-4);
+    Engine::getInstance().stepFrame(0.1f);
+    EXPECT_FLOAT_EQ(n->getScale(), 2);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
+    frames(120);
+    EXPECT_EQ(n->getNumberOfRunningActionsByTag(7), 1u);
+    n->stopActionByTag(7);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionTest, EasingsKeepTheirEndPoints) {
+    for (auto make : {+[](ActionInterval* a) -> ActionInterval* { return EaseSineInOut::create(a); },
+                      +[](ActionInterval* a) -> ActionInterval* { return EaseSineOut::create(a); },
+                      +[](ActionInterval* a) -> ActionInterval* { return EaseBackOut::create(a); }}) {
+        Node* n = Node::create();
+        scene->addChild(n);
+        n->runAction(make(MoveTo::create(0.2f, {100, 0})));
+        frames(1);
+        EXPECT_FLOAT_EQ(n->getPositionX(), 0);
+        frames(20);
+        EXPECT_FLOAT_EQ(n->getPositionX(), 100);
+    }
+}
+
+TEST_F(ActionTest, StoppingByTagCallsStopAndCleanupStopsEverything) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    Probe* probe = Probe::create(5);
+    probe->retain();
+    probe->setTag(1001);
+    n->runAction(probe);
+    n->runAction(MoveBy::create(5, {1, 1}));
+    frames(2);
+    EXPECT_NE(n->getActionByTag(1001), nullptr);
+    n->stopActionByTag(1001);
+    EXPECT_EQ(probe->log.back(), "stop");
+    EXPECT_EQ(n->getActionByTag(1001), nullptr);
+
+    n->removeFromParentAndCleanup(true);
+    EXPECT_EQ(Engine::getInstance().getActionManager().hasActions(), false);
+    probe->release();
+}
+
+TEST_F(ActionTest, ScaleByReversesToTheStartAndMoveByReverseGoesBack) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    auto* grow = ScaleBy::create(0.1f, 1.04f);
+    auto* move = MoveBy::create(0.1f, {5, -3});
+    n->runAction(Sequence::create(grow, grow->reverse(), move, move->reverse()));
+    frames(40);
+    EXPECT_NEAR(n->getScale(), 1.0f, 1e-5);
+    EXPECT_NEAR(n->getPositionX(), 0, 1e-4);
+    EXPECT_NEAR(n->getPositionY(), 0, 1e-4);
+}
+
+}  // namespace engine::test
