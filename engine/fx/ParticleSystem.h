@@ -43,6 +43,9 @@ private:
     struct Config;
     struct Particle;
     void update(float dt);
+    void emitFor(float dt);
+    void emitParticle();
+    void ageParticles(float dt);
 
     std::string _file;
     std::unique_ptr<Config> _config;

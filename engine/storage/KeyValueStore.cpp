@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
@@ -50,6 +51,11 @@ struct KeyValueStore::Impl {
     bool triedDefault = false;
     int batchDepth = 0;
     bool transactionOpen = false;
+    // What the file holds for each key read or written since the open (nullopt:
+    // no row). Every read through SQLite in WAL mode takes and drops file locks,
+    // a few microseconds a get; the game reads the same keys every frame, and
+    // nothing else writes the file while it runs.
+    std::unordered_map<std::string, std::optional<sqlite3_int64>> known;
 
     ~Impl() { closeDatabase(); }
 
@@ -61,8 +67,8 @@ struct KeyValueStore::Impl {
     }
 
     void closeDatabase() {
-        if (transactionOpen) exec("COMMIT");
-        transactionOpen = false;
+        if (transactionOpen) endTransaction();
+        known.clear();
         for (sqlite3_stmt** statement : {&select, &upsert, &erase}) {
             sqlite3_finalize(*statement);
             *statement = nullptr;
@@ -163,13 +169,27 @@ struct KeyValueStore::Impl {
         return target;
     }
 
+    // Commits the batch's transaction; when that fails, the rollback undoes
+    // writes the cache already holds, so it is forgotten.
+    void endTransaction() {
+        transactionOpen = false;
+        if (exec("COMMIT")) return;
+        exec("ROLLBACK");
+        known.clear();
+    }
+
     std::optional<sqlite3_int64> read(const std::string& key) {
+        auto cached = known.find(key);
+        if (cached != known.end()) return cached->second;
         sqlite3_bind_text(select, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         std::optional<sqlite3_int64> value;
         int code = sqlite3_step(select);
         if (code == SQLITE_ROW) {
             value = sqlite3_column_int64(select, 0);
-        } else if (code != SQLITE_DONE) {
+            known[key] = value;
+        } else if (code == SQLITE_DONE) {
+            known[key] = std::nullopt;
+        } else {
             engine::log("STORE: cannot read '%s': %s", key.c_str(), sqlite3_errmsg(db));
         }
         sqlite3_reset(select);
@@ -177,10 +197,15 @@ struct KeyValueStore::Impl {
         return value;
     }
 
-    void runWrite(sqlite3_stmt* statement, const std::string& key, const char* what) {
+    // Runs a bound write; the cache learns the new state only when it is in the file.
+    void runWrite(sqlite3_stmt* statement, const std::string& key, std::optional<sqlite3_int64> newValue) {
         int code = sqlite3_step(statement);
-        if (code != SQLITE_DONE) {
-            engine::log("STORE: cannot %s '%s': %s", what, key.c_str(), sqlite3_errmsg(db));
+        if (code == SQLITE_DONE) {
+            known[key] = newValue;
+        } else {
+            engine::log("STORE: cannot %s '%s': %s", newValue ? "write" : "delete", key.c_str(),
+                        sqlite3_errmsg(db));
+            known.erase(key);
         }
         sqlite3_reset(statement);
         sqlite3_clear_bindings(statement);
@@ -189,12 +214,12 @@ struct KeyValueStore::Impl {
     void write(const std::string& key, sqlite3_int64 value) {
         sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         sqlite3_bind_int64(upsert, 2, value);
-        runWrite(upsert, key, "write");
+        runWrite(upsert, key, value);
     }
 
     void remove(const std::string& key) {
         sqlite3_bind_text(erase, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        runWrite(erase, key, "delete");
+        runWrite(erase, key, std::nullopt);
     }
 };
 
@@ -282,9 +307,7 @@ KeyValueStore::Batch::Batch() {
 KeyValueStore::Batch::~Batch() {
     Impl& impl = *KeyValueStore::getInstance()._impl;
     if (impl.batchDepth == 0 || --impl.batchDepth > 0) return;
-    if (!impl.transactionOpen || !impl.db) return;
-    impl.transactionOpen = false;
-    if (!impl.exec("COMMIT")) impl.exec("ROLLBACK");
+    if (impl.transactionOpen && impl.db) impl.endTransaction();
 }
 
 }  // namespace engine
