@@ -1,0 +1,49 @@
+// Runs the real `klondike` binary as a child process for the host tests:
+// either to completion with its whole output, or kept running with pipes to
+// its standard input and output for driving a script interactively.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace hosttest {
+
+struct Finished {
+    int status = -1;  // exit status; -1 when it did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs the binary with these arguments (and extra "NAME=value" environment
+// entries), feeding `input` to its standard input, and waits for it.
+Finished runKlondike(const std::vector<std::string>& arguments, const std::string& input = "",
+                     const std::vector<std::string>& environment = {});
+
+// A running klondike whose standard input and output are ours.
+class Interactive {
+  public:
+    explicit Interactive(const std::vector<std::string>& arguments);
+    ~Interactive();
+    Interactive(const Interactive&) = delete;
+    Interactive& operator=(const Interactive&) = delete;
+
+    void writeLine(const std::string& line);
+    // The next line of standard output without its newline; false at end of output
+    // or when none arrives within `timeoutSeconds`.
+    bool readLine(std::string& line, int timeoutSeconds = 30);
+    // Closes its input and waits; the exit status.
+    int finish();
+
+  private:
+    pid_t _pid = -1;
+    int _in = -1;
+    int _out = -1;
+    std::string _pending;
+};
+
+// The command as a shell would show it (for failure messages).
+std::string describe(const std::vector<std::string>& arguments);
+
+}  // namespace hosttest

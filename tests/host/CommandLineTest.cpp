@@ -1,0 +1,82 @@
+// Bad options, bad values and bad script lines: one line on standard error
+// naming the problem, exit status 2, and no temporary folder left behind.
+#include <gtest/gtest.h>
+
+#include "ChildProcess.h"
+#include "HostTestSupport.h"
+
+namespace hosttest {
+namespace {
+
+using CommandLineTest = ScratchTest;
+
+TEST_F(CommandLineTest, BadOptionsAndValuesExitTwoWithOneLineNamingThem) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"--headless", "--frame", "10x"}, "klondike: bad value for --frame: 10x"},
+        {{"--headless", "--frame", "0x1136"}, "klondike: bad value for --frame: 0x1136"},
+        {{"--headless", "--frame", "640x-5"}, "klondike: bad value for --frame: 640x-5"},
+        {{"--headless", "--frame=640*1136"}, "klondike: bad value for --frame: 640*1136"},
+        {{"--headless", "--lang", "fr"}, "klondike: bad value for --lang: fr"},
+        {{"--headless", "--frames", "-1"}, "klondike: bad value for --frames: -1"},
+        {{"--headless", "--frames", "3.5"}, "klondike: bad value for --frames: 3.5"},
+        {{"--headless", "--now", "yesterday"}, "klondike: bad value for --now: yesterday"},
+        {{"--headless", "--now", "nan"}, "klondike: bad value for --now: nan"},
+        {{"--headless", "--dump", ""}, "klondike: bad value for --dump: "},
+        {{"--headless", "--colour"}, "klondike: unknown option: --colour"},
+        {{"--headless", "table"}, "klondike: unexpected argument: table"},
+        {{"--headless", "--frame"}, "klondike: missing value for --frame"},
+        {{"--headless", "--assets", "/nonexistent/assets"},
+         "klondike: bad value for --assets: /nonexistent/assets (not a folder)"},
+        {{"--headless", "--script", "/nonexistent/play.txt"},
+         "klondike: bad value for --script: /nonexistent/play.txt (cannot be read)"},
+    };
+    for (const Case& c : cases) {
+        const Finished run = runKlondike(c.arguments, "", {"TMPDIR=" + scratch.string()});
+        EXPECT_EQ(run.status, 2) << describe(c.arguments);
+        EXPECT_EQ(linesOf(run.err), std::vector<std::string>{c.message}) << describe(c.arguments);
+        EXPECT_EQ(run.out, "") << describe(c.arguments);
+    }
+    EXPECT_TRUE(filesIn(scratch).empty()) << "a refused run left a data folder behind";
+}
+
+TEST_F(CommandLineTest, HelpListsTheOptionsAndExitsZero) {
+    const Finished run = runKlondike({"--help"});
+    EXPECT_EQ(run.status, 0);
+    for (const char* option :
+         {"--headless", "--frame WxH", "--lang en|zh", "--data-dir", "--assets", "--now", "--script",
+          "--frames", "--screenshot", "--dump", "--rate-url", "--more-url"}) {
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+    }
+}
+
+TEST_F(CommandLineTest, BadScriptLineStopsTheRunNamingItsLineNumber) {
+    struct Case {
+        std::string script;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"# a comment\n\nframes 1\ntpa 100 100\n", "klondike: script line 4: unknown command 'tpa'"},
+        {"tap 100\n", "klondike: script line 1: expected 'tap X Y'"},
+        {"frames 1\ndrag 1 2 3 4 0\n", "klondike: script line 2: bad number of steps '0'"},
+        {"wait -1\n", "klondike: script line 1: bad number of seconds '-1'"},
+        {"frames 1\nframes 1\npress x 5\n", "klondike: script line 3: bad coordinate 'x'"},
+        {"quit now\n", "klondike: script line 1: expected 'quit'"},
+    };
+    for (const Case& c : cases) {
+        const std::string script = writeFile("play.txt", c.script);
+        const std::string dump = path("end.json");
+        const Finished run = runKlondike({"--headless", "--script", script, "--dump", dump});
+        EXPECT_EQ(run.status, 2) << c.script;
+        const std::vector<std::string> lines = linesOf(run.err);
+        ASSERT_FALSE(lines.empty()) << c.script;
+        EXPECT_EQ(lines.back(), c.message) << c.script;
+        EXPECT_FALSE(std::filesystem::exists(dump)) << "a failed run still wrote its final dump";
+    }
+}
+
+}  // namespace
+}  // namespace hosttest
