@@ -110,7 +110,7 @@ def toggle_svg(icon_fn, on, caption_gap=40, accent="#3aa655"):
     defs += drop_shadow_filter("sh", dy=2, std=1.5, opacity=0.3)
     body = f'<g filter="url(#sh)">{rounded_rect(4, 3, w - 8, h - 9, 14, fill="url(#b)", stroke=stroke, sw=sw)}</g>'
     icon_cy = (h - caption_gap) / 2 + 2
-    body += icons.place(icon_fn(ic), w / 2, icon_cy - 1, 80)
+    body += icons.place(icon_fn(ic), w / 2, icon_cy + 2, 72)
     if on:
         body += f'<circle cx="{w - 20}" cy="19" r="12" fill="{accent}" stroke="#ffffff" stroke-width="2"/>'
         body += icons.place(icons.check(), w - 20, 19, 16)
@@ -198,7 +198,7 @@ PANEL_STYLES = {
 def panel_svg(name):
     spec, top, bottom = PANEL_STYLES[name]
     w, h = spec["w"], spec["h"]
-    hh = G.HEADER_H if name != "Bg_Dialog_Over.png" else 150
+    hh = G.HEADER_H if name != "Bg_Dialog_Over.png" else spec["h"] - spec["table"][1] - spec["table"][3] - 12
     r = 26
     defs = linear("body", [(0, "#fffdf8"), (1, "#f3eee2")])
     defs += linear("head", [(0, top), (1, bottom)])
