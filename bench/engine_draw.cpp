@@ -90,7 +90,7 @@ struct Fixture {
     }
     ~Fixture() {
         scene->release();
-        Texture::forgetRenderer(sdl);
+        renderer.reset();  // before the SDL renderer: it takes back the pictures' textures
         SDL_DestroyRenderer(sdl);
         SDL_FreeSurface(surface);
         std::filesystem::remove_all(folder);

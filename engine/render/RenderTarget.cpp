@@ -45,10 +45,9 @@ bool RenderTarget::init(int width, int height) {
 }
 
 RenderTarget::~RenderTarget() {
-    if (_renderer) {
-        Texture::forgetRenderer(_renderer);
-        SDL_DestroyRenderer(_renderer);
-    }
+    _drawer.reset();  // takes back the pictures' textures while the SDL renderer lives
+    Texture::forgetRenderer(_renderer);
+    if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_surface) SDL_FreeSurface(_surface);
 }
 
@@ -69,8 +68,8 @@ void RenderTarget::visit(Node* node) {
     Rect area((picture.width - design.width * scale) / 2, (picture.height - design.height * scale) / 2,
               design.width * scale, design.height * scale);
     AffineTransform designToPixels{scale, 0, 0, -scale, area.origin.x, area.origin.y + area.size.height};
-    Renderer renderer(_renderer);
-    renderer.drawTree(node, designToPixels, area);
+    if (!_drawer) _drawer = std::make_unique<Renderer>(_renderer);
+    _drawer->drawTree(node, designToPixels, area);
 }
 
 void RenderTarget::end() { SDL_RenderFlush(_renderer); }

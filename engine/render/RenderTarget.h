@@ -2,6 +2,7 @@
 // it, end, then save it as PNG or JPEG in the writable directory.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/scene/Node.h"
@@ -11,8 +12,10 @@ struct SDL_Renderer;
 
 namespace engine {
 
+class Renderer;
+
 class RenderTarget : public Ref {
-public:
+  public:
     enum class Format { PNG, JPEG };
 
     static RenderTarget* create(int width, int height);
@@ -27,12 +30,13 @@ public:
     bool saveToFile(const std::string& fileName, Format format);
     SDL_Surface* surface() const { return _surface; }
 
-protected:
+  protected:
     RenderTarget() = default;
 
-private:
+  private:
     SDL_Surface* _surface = nullptr;
     SDL_Renderer* _renderer = nullptr;
+    std::unique_ptr<Renderer> _drawer;  // over _renderer, made on first visit
 };
 
 }  // namespace engine

@@ -64,6 +64,10 @@ void drawQuad(SDL_Renderer* sdl, SDL_Texture* texture, SDL_Vertex (&quad)[4], SD
 
 Renderer::Renderer(SDL_Renderer* sdlRenderer) : _sdl(sdlRenderer) {}
 
+// Pictures outlive renderers (the caches keep them): none may keep a texture
+// that dies with the SDL renderer.
+Renderer::~Renderer() { Texture::forgetRenderer(_sdl); }
+
 AffineTransform Renderer::designToPixels(const View& view) {
     // Pixel y grows downwards: the design area's top edge is the viewport's top row.
     Rect viewport = view.getViewportInPixels();

@@ -3,7 +3,9 @@
 // and tint as displayed values; clipping nodes clip their children; the
 // design area letterboxed into the target by the view's show-all transform.
 // The desktop renders into a window, the headless runner into a software
-// surface of the frame's size. Does not own the SDL renderer.
+// surface of the frame's size. Does not own the SDL renderer, but when it is
+// destroyed it takes back the textures pictures made for that renderer, so
+// destroy it before the SDL renderer.
 #pragma once
 
 #include <vector>
@@ -22,6 +24,9 @@ class TextImage;
 class Renderer {
   public:
     explicit Renderer(SDL_Renderer* sdlRenderer);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
     SDL_Renderer* sdl() const { return _sdl; }
 
     // Clears the target (bars black), draws the tree with the view's mapping, presents.

@@ -132,14 +132,14 @@ const char* cjkFontPath() {
 
 // Fonts stay open for the life of the process (a handful of sizes).
 TTF_Font* openFont(const char* path, int pixelSize) {
-    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    static auto* fonts = new std::map<std::pair<std::string, int>, TTF_Font*>();
     if (!path || !startFontRenderer()) return nullptr;
     auto key = std::make_pair(std::string(path), pixelSize);
-    auto found = fonts.find(key);
-    if (found != fonts.end()) return found->second;
+    auto found = fonts->find(key);
+    if (found != fonts->end()) return found->second;
     TTF_Font* font = TTF_OpenFont(path, pixelSize);
     if (!font) log("TEXT: cannot open font '%s': %s", path, TTF_GetError());
-    fonts.emplace(key, font);
+    fonts->emplace(key, font);
     return font;
 }
 

@@ -1,6 +1,7 @@
 // The draw walk, read back from the pixels of a software-rendered frame:
 // draw order, negative z, clipping, opacity and tint, widgets' parts,
 // rotation and the letterbox.
+#include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -194,6 +195,22 @@ TEST_F(DrawTest, TextIsDrawnInItsColourWithItsAlpha) {
     }
     EXPECT_NEAR(brightest, 128, 3);
     EXPECT_EQ(otherChannels, 0);
+}
+
+// The caches keep pictures for the life of the process, renderers come and go
+// (screenshots, a resized window): a picture must never reuse a texture that
+// died with an earlier renderer, even one at the same address (such a read of
+// freed memory often goes unseen: valgrind shows it).
+TEST_F(DrawTest, PicturesOutliveTheRenderersThatDrewThem) {
+    place("red.png", {50, 50});
+    Label* label = Label::createWithSystemFont("HH", "Arial", 40);
+    label->setPosition(50, 20);
+    _scene->addChild(label);
+    for (int round = 0; round < 3; ++round) {
+        auto frame = std::make_unique<Frame>(100, 100);
+        frame->draw(_scene);
+        EXPECT_TRUE(isColor(frame->at(50, 50), 255, 0, 0)) << "round " << round;
+    }
 }
 
 TEST(LetterboxTest, TallDesignInAWideFrameHasBarsAtTheSides) {

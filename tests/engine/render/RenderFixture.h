@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/core/View.h"
 #include "engine/io/FileUtils.h"
@@ -58,6 +59,7 @@ class RenderTest : public ::testing::Test {
     }
 
     void TearDown() override {
+        AutoreleasePool::getInstance().drain();
         setLogSink({});
         TextureCache::getInstance().clear();
         std::filesystem::remove_all(_assets);
@@ -86,7 +88,7 @@ class Frame {
     }
     Frame(int width, int height) : Frame(width, height, Size(float(width), float(height))) {}
     ~Frame() {
-        Texture::forgetRenderer(_sdl);
+        _renderer.reset();  // before the SDL renderer: it takes back the pictures' textures
         SDL_DestroyRenderer(_sdl);
         SDL_FreeSurface(_surface);
     }
