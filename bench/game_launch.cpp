@@ -26,6 +26,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Scene.h"
 #include "engine/storage/KeyValueStore.h"
 #include "table/MainScene.h"
 
