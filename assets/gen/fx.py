@@ -160,7 +160,7 @@ GLIMMERS = {
     "animation/Glimmer_hongtao.plist": ((1.0, 0.32, 0.38), (1.0, 0.75, 0.3)),    # hearts: red to gold
     "animation/Glimmer_fangkuai.plist": ((1.0, 0.5, 0.18), (1.0, 0.2, 0.25)),    # diamonds: orange to red
     "animation/Glimmer_heitao.plist": ((0.62, 0.78, 1.0), (0.3, 0.4, 1.0)),      # spades: silver blue
-    "animation/Glimmer_meihua.plist": ((0.8, 0.7, 1.0), (0.45, 1.0, 0.6)),       # clubs: silver violet to green
+    "animation/Glimmer_meihua.plist": ((0.78, 0.5, 1.0), (0.4, 1.0, 0.55)),      # clubs: violet to green
 }
 
 
@@ -189,14 +189,15 @@ def glimmer_plist(start, finish):
         ("maxParticles", 40),
         ("particleLifespan", 0.55),
         ("particleLifespanVariance", 0.2),
-        ("speed", 150.0),
+        ("speed", 170.0),
         ("speedVariance", 60.0),
         ("angle", 90.0),
         ("angleVariance", 180.0),
         ("gravityX", 0.0),
         ("gravityY", -160.0),
-        ("sourcePositionVariancex", 24.0),
-        ("sourcePositionVariancey", 30.0),
+        # about the card's outline, so most of the burst shows beside the (white) card
+        ("sourcePositionVariancex", 46.0),
+        ("sourcePositionVariancey", 62.0),
         ("startParticleSize", 26.0),
         ("startParticleSizeVariance", 10.0),
         ("finishParticleSize", 6.0),

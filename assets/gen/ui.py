@@ -30,12 +30,12 @@ def table_svg(centre, edge):
              '</filter>')
     defs += radial("vig", [(0.55, "#000", 0), (1, "#000", 0.45)], cx=0.5, cy=0.45, r=0.75)
     body = f'<rect width="{w}" height="{h}" fill="url(#g)"/>'
-    body += f'<rect width="{w}" height="{h}" filter="url(#felt2)" opacity="0.35"/>'
+    body += f'<rect width="{w}" height="{h}" filter="url(#felt2)" opacity="0.2"/>'
     body += f'<rect width="{w}" height="{h}" filter="url(#felt)" opacity="0.07"/>'
     body += f'<rect width="{w}" height="{h}" fill="url(#vig)"/>'
     # a faint ring of ornament under the tableau keeps the empty table from looking bare
     cx, cy = w / 2, h * 0.56
-    body += (f'<g opacity="0.06" fill="none" stroke="#ffffff" stroke-width="3">'
+    body += (f'<g opacity="0.05" fill="none" stroke="#ffffff" stroke-width="3">'
              f'<circle cx="{cx}" cy="{fmt(cy)}" r="230"/><circle cx="{cx}" cy="{fmt(cy)}" r="214" stroke-width="1.5"/>'
              f'</g>')
     from .svg import suit_shape
