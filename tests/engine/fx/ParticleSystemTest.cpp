@@ -1,6 +1,10 @@
 #include "engine/fx/ParticleSystem.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include "FxFixture.h"
+#include "engine/render/Renderer.h"
 
 using engine::ParticleSystem;
 
@@ -109,6 +113,53 @@ TEST_F(ParticleSystemTest, MissingOrMalformedFilesGiveNullAndOneLogLine) {
         EXPECT_EQ(ParticleSystem::create(name), nullptr) << c.what;
         EXPECT_EQ(log.count(), 1u) << c.what;
         EXPECT_EQ(log.countContaining(name), 1u) << c.what;
+    }
+}
+
+// One still, long-lived particle at the emitter; the emitter then moves away.
+// Drawn by the software renderer: free particles stay where they were born,
+// grouped ones travel with the emitter.
+TEST_F(ParticleSystemTest, FreeParticlesStayWhereBornGroupedOnesFollowTheEmitter) {
+    SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(white, nullptr, SDL_MapRGBA(white->format, 255, 255, 255, 255));
+    std::filesystem::create_directories(assets.file("animation"));
+    ASSERT_EQ(IMG_SavePNG(white, assets.file("animation/dot.png").c_str()), 0);
+    SDL_FreeSurface(white);
+    writeAsset("animation/still.plist", R"(<plist version="1.0"><dict>
+      <key>duration</key><real>-1</real><key>emissionRate</key><real>100</real>
+      <key>maxParticles</key><integer>1</integer><key>particleLifespan</key><real>10</real>
+      <key>startParticleSize</key><real>10</real><key>finishParticleSize</key><real>10</real>
+      <key>textureFileName</key><string>animation/dot.png</string></dict></plist>)");
+
+    using Type = ParticleSystem::PositionType;
+    for (Type type : {Type::Free, Type::Grouped}) {
+        SCOPED_TRACE(type == Type::Free ? "free" : "grouped");
+        ParticleSystem* system = ParticleSystem::create("animation/still.plist");
+        ASSERT_NE(system, nullptr);
+        system->setPositionType(type);
+        system->setPosition(50, 100);
+        parent->addChild(system);
+        stepFrames(1);
+        ASSERT_EQ(system->getParticleCount(), 1u);
+        system->setPosition(150, 100);
+
+        SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Renderer* software = SDL_CreateSoftwareRenderer(frame);
+        SDL_SetRenderDrawColor(software, 0, 0, 0, 255);
+        SDL_RenderClear(software);
+        engine::Renderer renderer(software);
+        engine::AffineTransform designToPixels{1, 0, 0, -1, 0, 200};  // y up -> rows down
+        renderer.drawTree(parent, designToPixels);
+        SDL_RenderPresent(software);
+        auto litAt = [&](int x, int y) {
+            auto* row = static_cast<uint8_t*>(frame->pixels) + (200 - y) * frame->pitch;
+            return row[x * 4] > 200;  // red channel of RGBA32
+        };
+        EXPECT_EQ(litAt(50, 100), type == Type::Free);
+        EXPECT_EQ(litAt(150, 100), type == Type::Grouped);
+        SDL_DestroyRenderer(software);
+        SDL_FreeSurface(frame);
+        system->removeFromParent();
     }
 }
 
