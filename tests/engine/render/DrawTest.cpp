@@ -197,6 +197,32 @@ TEST_F(DrawTest, TextIsDrawnInItsColourWithItsAlpha) {
     EXPECT_EQ(otherChannels, 0);
 }
 
+TEST_F(DrawTest, WrappedTextIsAlignedInsideItsArea) {
+    struct Case {
+        TextAlignment alignment;
+        int minLeft, maxLeft;  // where the first lit column may be, in a 100-pixel area
+    };
+    const Case cases[] = {
+        {TextAlignment::Left, 0, 5}, {TextAlignment::Center, 30, 45}, {TextAlignment::Right, 60, 90}};
+    for (const Case& c : cases) {
+        _scene->removeAllChildren();
+        Text* text = Text::create("III", "Arial", 30);
+        text->setTextAreaSize(Size(100, 0));
+        text->setTextHorizontalAlignment(c.alignment);
+        text->setPosition(50, 50);
+        _scene->addChild(text);
+        _frame.draw(_scene);
+        int left = 100;
+        for (int x = 0; x < 100 && left == 100; ++x) {
+            for (int y = 0; y < 100; ++y) {
+                if (_frame.pixel(x, y).r > 128) left = x;
+            }
+        }
+        EXPECT_GE(left, c.minLeft) << int(c.alignment);
+        EXPECT_LE(left, c.maxLeft) << int(c.alignment);
+    }
+}
+
 // The caches keep pictures for the life of the process, renderers come and go
 // (screenshots, a resized window): a picture must never reuse a texture that
 // died with an earlier renderer, even one at the same address (such a read of
