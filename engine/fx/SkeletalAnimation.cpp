@@ -65,6 +65,10 @@ class SkeletonParser {
         if (_problem.empty()) _problem = what;
         return false;
     }
+    std::nullopt_t fail(const std::string& what) {
+        reject(what);
+        return std::nullopt;
+    }
     bool readBones(const Value& bones, SkeletonData* data);
     bool readMovement(const Value& object, const SkeletonData& data, MovementData* movement);
     bool readKey(const Value& object, BoneKey* key);
@@ -78,12 +82,11 @@ bool isString(const Value& object, const char* field) {
 }
 
 std::optional<SkeletonData> SkeletonParser::parse(const Value& root) {
-    if (!root.IsObject()) return reject("the root is not an object"), std::nullopt;
-    if (!isString(root, "name")) return reject("'name' must be a non-empty string"), std::nullopt;
-    if (!root.HasMember("bones") || !root["bones"].IsArray())
-        return reject("'bones' must be an array"), std::nullopt;
+    if (!root.IsObject()) return fail("the root is not an object");
+    if (!isString(root, "name")) return fail("'name' must be a non-empty string");
+    if (!root.HasMember("bones") || !root["bones"].IsArray()) return fail("'bones' must be an array");
     if (!root.HasMember("movements") || !root["movements"].IsArray()) {
-        return reject("'movements' must be an array"), std::nullopt;
+        return fail("'movements' must be an array");
     }
     SkeletonData data;
     data.name = root["name"].GetString();

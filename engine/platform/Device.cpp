@@ -52,6 +52,16 @@ bool hasControlOrSpace(const std::string& text) {
     return false;
 }
 
+// The link as it may appear in a log line: a refused link comes from outside
+// and must not be able to forge further lines.
+std::string printable(const std::string& text) {
+    std::string shown = text.substr(0, 200);
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    }
+    return shown;
+}
+
 // The host part of "scheme://host[:port][/path]": what lies before the first
 // '/', '?' or '#', without any "user@" and ":port".
 std::string hostOf(const std::string& afterScheme) {
@@ -111,7 +121,8 @@ std::vector<std::string> Device::openerCommand(const std::string& url) { return 
 
 bool Device::openURL(const std::string& url) {
     if (!isOpenableURL(url)) {
-        engine::log("URL: refused to open '%s' (only http and https links are opened)", url.c_str());
+        engine::log("URL: refused to open '%s' (only http and https links are opened)",
+                    printable(url).c_str());
         return false;
     }
     std::vector<std::string> argv = openerCommand(url);

@@ -78,10 +78,12 @@ TEST_F(DeviceOpenURL, StartsTheOpenerWithTheUrlAsItsOneArgument) {
 }
 
 TEST_F(DeviceOpenURL, RefusesOtherSchemesWithOneLogLineEach) {
-    for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "-x", ""}) {
+    for (const char* url :
+         {"file:///etc/passwd", "javascript:alert(1)", "-x", "", "ftp://h/\nSTORE: forged"}) {
         log.clear();
         EXPECT_FALSE(Device::openURL(url)) << url;
-        EXPECT_EQ(log.count(), 1u) << url;
+        ASSERT_EQ(log.count(), 1u) << url;
+        EXPECT_EQ(log.lines()[0].find('\n'), std::string::npos);  // an outside link cannot forge log lines
     }
     EXPECT_TRUE(started.empty());
 }
