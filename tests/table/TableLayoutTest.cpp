@@ -58,11 +58,13 @@ TEST_P(SlotCentreTest, SlotsSitWhereTheLayoutPutsThem) {
     EXPECT_NEAR(table->getDealMirrorX(), width - 2 * c.margin - 3 * c.pitch, 0.01);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, SlotCentreTest, ::testing::ValuesIn(kLayouts), [](const auto& info) {
-    std::string name = info.param.name;
+std::string layoutName(const ::testing::TestParamInfo<LayoutCase>& param) {
+    std::string name = param.param.name;
     for (char& ch : name) ch = ch == ' ' ? '_' : ch;
     return name;
-});
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SlotCentreTest, ::testing::ValuesIn(kLayouts), layoutName);
 
 TEST(TableLayout, KnownPlacesOfThePhoneAndTabletLayouts) {
     {
