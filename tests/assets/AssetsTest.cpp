@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -68,28 +69,55 @@ const char* const kLanguages[] = {"English_Json/", "Chinese_Json/"};
 
 // Pictures named by the game without a size suffix (Parts 3.1, 3.7, 3.9, 6.2, 6.3, 6.6).
 const std::vector<std::string> kPlainPictures = {
-    "ui_res/Bg_Footer.png", "ui_res/Bt_Set.png", "ui_res/Bt_Replay.png", "ui_res/Bt_GameCenter.png",
-    "ui_res/Bt_Tips.png", "ui_res/Bt_CheXiao.png", "ui_res/Bt_Kuang1.png", "ui_res/Bt_Kuang2.png",
-    "ui_res/Bt_Sound_on.png", "ui_res/Bt_Sound_off.png", "ui_res/Bt_YiZhang_on.png", "ui_res/Bt_YiZhang_off.png",
-    "ui_res/Bt_SanZhang_on.png", "ui_res/Bt_SanZhang_off.png", "ui_res/Bt_Right_on.png", "ui_res/Bt_Right_off.png",
-    "ui_res/Bt_Left_on.png", "ui_res/Bt_Left_off.png", "ui_res/Bt_TuAn1_on.png", "ui_res/Bt_TuAn1_off.png",
-    "ui_res/Bt_TuAn2_on.png", "ui_res/Bt_TuAn2_off.png", "ui_res/Bt_TuAn3_on.png", "ui_res/Bt_TuAn3_off.png",
-    "ui_res/Bt_Bg1_on.png", "ui_res/Bt_Bg1_off.png", "ui_res/Bt_Bg2_on.png", "ui_res/Bt_Bg2_off.png",
-    "ui_res/Bt_Bg3_on.png", "ui_res/Bt_Bg3_off.png", "animation/Glimmer_huangdi.png",
-    "animation/Glimmer_hongdi.png", "animation/Glimmer_heidi.png", "android_backbutton.png", "android_kuang.png",
+    "ui_res/Bg_Footer.png",
+    "ui_res/Bt_Set.png",
+    "ui_res/Bt_Replay.png",
+    "ui_res/Bt_GameCenter.png",
+    "ui_res/Bt_Tips.png",
+    "ui_res/Bt_CheXiao.png",
+    "ui_res/Bt_Kuang1.png",
+    "ui_res/Bt_Kuang2.png",
+    "ui_res/Bt_Sound_on.png",
+    "ui_res/Bt_Sound_off.png",
+    "ui_res/Bt_YiZhang_on.png",
+    "ui_res/Bt_YiZhang_off.png",
+    "ui_res/Bt_SanZhang_on.png",
+    "ui_res/Bt_SanZhang_off.png",
+    "ui_res/Bt_Right_on.png",
+    "ui_res/Bt_Right_off.png",
+    "ui_res/Bt_Left_on.png",
+    "ui_res/Bt_Left_off.png",
+    "ui_res/Bt_TuAn1_on.png",
+    "ui_res/Bt_TuAn1_off.png",
+    "ui_res/Bt_TuAn2_on.png",
+    "ui_res/Bt_TuAn2_off.png",
+    "ui_res/Bt_TuAn3_on.png",
+    "ui_res/Bt_TuAn3_off.png",
+    "ui_res/Bt_Bg1_on.png",
+    "ui_res/Bt_Bg1_off.png",
+    "ui_res/Bt_Bg2_on.png",
+    "ui_res/Bt_Bg2_off.png",
+    "ui_res/Bt_Bg3_on.png",
+    "ui_res/Bt_Bg3_off.png",
+    "animation/Glimmer_huangdi.png",
+    "animation/Glimmer_hongdi.png",
+    "animation/Glimmer_heidi.png",
+    "android_backbutton.png",
+    "android_kuang.png",
     "contact-sheet.png",
 };
 
 const std::vector<std::string> kSounds = {
-    "music/deal.mp3", "music/flingcard1.mp3", "music/card_serve.mp3", "music/error.mp3", "music/illegal.mp3",
-    "music/crown_appear.mp3", "music/trophy_earned.mp3", "music/score1.mp3", "music/score2.mp3",
-    "music/score3.mp3", "music/score4.mp3", "music/score5.mp3", "music/score6.mp3", "music/score7.mp3",
-    "music/score8.mp3", "music/score9.mp3", "music/score10.mp3",
+    "music/deal.mp3",    "music/flingcard1.mp3",   "music/card_serve.mp3",    "music/error.mp3",
+    "music/illegal.mp3", "music/crown_appear.mp3", "music/trophy_earned.mp3", "music/score1.mp3",
+    "music/score2.mp3",  "music/score3.mp3",       "music/score4.mp3",        "music/score5.mp3",
+    "music/score6.mp3",  "music/score7.mp3",       "music/score8.mp3",        "music/score9.mp3",
+    "music/score10.mp3",
 };
 
-const std::vector<int> kTextIds = {101, 102, 103, 104, 105, 201, 202, 203, 204, 205, 206, 207, 208, 301, 302,
-                                   401, 402, 501, 502, 601, 701, 702, 703, 801, 802, 803, 901, 902, 1001, 1002,
-                                   1003, 1101, 1102, 1201, 1202, 1203};
+const std::vector<int> kTextIds = {101, 102, 103, 104, 105,  201,  202,  203,  204,  205,  206,  207,
+                                   208, 301, 302, 401, 402,  501,  502,  601,  701,  702,  703,  801,
+                                   802, 803, 901, 902, 1001, 1002, 1003, 1101, 1102, 1201, 1202, 1203};
 
 // Rows of one content table by id; the text key is "text" or "resources".
 std::map<int, std::string> readRows(const std::string& rel, const char* key) {
@@ -167,6 +195,13 @@ TEST(Assets, TextTablesHoldEveryIdInBothLanguages) {
             ASSERT_TRUE(texts.count(id)) << lang << id;
             EXPECT_FALSE(texts.at(id).empty()) << lang << id;
         }
+        // the Chinese folder is really in Chinese: its texts are not plain ASCII
+        const bool chinese = std::string(lang) == "Chinese_Json/";
+        for (int id : {101, 601, 1001}) {
+            const std::string& s = texts.at(id);
+            EXPECT_EQ(chinese, std::any_of(s.begin(), s.end(), [](char c) { return uint8_t(c) >= 0x80; }))
+                << lang << id;
+        }
         const auto help = readRows(std::string(lang) + "Help.json", "text");
         for (int page : {1, 2}) {
             ASSERT_TRUE(help.count(page)) << lang << page;
@@ -220,7 +255,8 @@ std::map<int, std::string> kinds(std::initializer_list<int> texts, std::initiali
 }
 
 const std::vector<LayoutCase> kLayouts = {
-    {"ui_file/ui_game_set.csb", kinds({401, 501, 502, 503, 504}, {801, 701, 702, 703, 704, 705, 706, 707, 708, 2001})},
+    {"ui_file/ui_game_set.csb",
+     kinds({401, 501, 502, 503, 504}, {801, 701, 702, 703, 704, 705, 706, 707, 708, 2001})},
     {"ui_file/ui_extrior_set.csb",
      kinds({401, 501, 502, 503, 504, 601, 602, 603, 604}, {701, 702, 703, 801, 802, 803, 2001})},
     {"ui_file/ui_help.csb", kinds({401, 501, 502}, {2001})},
@@ -252,7 +288,8 @@ TEST(Assets, LayoutFilesHoldEveryTagTheirDialogLooksUp) {
     }
 }
 
-bool hasMovement(const Json& anim, const std::string& name, double* duration = nullptr, bool* loop = nullptr) {
+bool hasMovement(const Json& anim, const std::string& name, double* duration = nullptr,
+                 bool* loop = nullptr) {
     for (const auto& m : anim["movements"].GetArray()) {
         if (m["name"].GetString() != name) continue;
         if (duration) *duration = m["duration"].GetDouble();
