@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GlobalSchedule.h"
 #include "bridge/BridgeAd.h"
 #include "bridge/DesktopBridge.h"
 #include "engine/base/Log.h"
@@ -122,10 +123,12 @@ class ExitDialogTest : public ::testing::Test {
         _log.clear();
     }
 
-    bool logged(const std::string& text) {
+    bool logged(const std::string& text) { return timesLogged(text) > 0; }
+
+    size_t timesLogged(const std::string& text) {
         std::lock_guard<std::mutex> hold(_logLock);
-        return std::any_of(_log.begin(), _log.end(),
-                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+        return std::count_if(_log.begin(), _log.end(),
+                             [&](const std::string& line) { return line.find(text) != std::string::npos; });
     }
 
     std::string _dataDir;
@@ -322,6 +325,38 @@ TEST_F(ExitDialogTest, ButtonsActOnlyWhenTheTouchEndsOnThem) {
     EXPECT_EQ(_opened, std::vector<std::string>{"https://example.com/more"});
     tap(centreOf(button("YES")));
     EXPECT_TRUE(engine.hasEnded());
+}
+
+// The whole road: back key and promo delivered from another thread, the global
+// ticker's poll on the rendering thread, the dialog built from what it took.
+TEST_F(ExitDialogTest, BackKeysBetweenTwoTicksOpenTheDialogOnceWithTheLatestPromo) {
+    BridgeAd::Init();
+    GlobalSchedule::getInstance()->start(1.0f / 60, 0);
+    // Two presses before a tick: taken as one, so the dialog opens (two would hide it again).
+    bridge::DesktopBridge::deliverBackKey();
+    bridge::DesktopBridge::deliverBackKey();
+    step(2);
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_TRUE(dialog()->isVisible());
+    EXPECT_EQ(timesLogged("DialogueTipForAndroid Create"), 1u);
+    EXPECT_EQ(dialog()->getChildByTag(DialogueTipForAndroid::kFrameTag), nullptr);  // no promo yet
+
+    // A promo arrives while the dialog is open: this one keeps what it was built with.
+    savePromo("first.png");
+    savePromo("second.png");
+    bridge::DesktopBridge::deliverPromo("first.png", "https://example.com/first");
+    bridge::DesktopBridge::deliverPromo("second.png", "https://example.com/second");
+    EXPECT_EQ(dialog()->getLinkUrl(), "");
+    tap(centreOf(button("NO")));
+    step(3);
+    ASSERT_EQ(dialog(), nullptr);
+
+    bridge::DesktopBridge::deliverBackKey();
+    step(2);
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(dialog()->getLinkUrl(), "https://example.com/second");
+    EXPECT_NE(find(dialog(), engine::FileUtils::getWritablePath() + "second.png"), nullptr);
+    GlobalSchedule::getInstance()->stop();
 }
 
 }  // namespace
