@@ -75,6 +75,11 @@ AffineTransform Renderer::designToPixels(const View& view) {
     return {scale, 0, 0, -scale, viewport.origin.x, viewport.origin.y + viewport.size.height};
 }
 
+float Renderer::pixelsPerPoint() const {
+    return std::sqrt(
+        std::fabs(_designToPixels.a * _designToPixels.d - _designToPixels.b * _designToPixels.c));
+}
+
 void Renderer::drawScene(Node* scene, const View& view) {
     SDL_RenderSetClipRect(_sdl, nullptr);
     SDL_SetRenderDrawColor(_sdl, 0, 0, 0, 255);

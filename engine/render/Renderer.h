@@ -37,6 +37,8 @@ class Renderer {
     void drawTree(Node* root, const AffineTransform& designToPixels, const Rect& clipInPixels);
     // Maps design points of the window to pixels for this view (y flipped, bars offset).
     static AffineTransform designToPixels(const View& view);
+    // Pixels per design point of the tree being drawn (the view's scale).
+    float pixelsPerPoint() const;
 
     // Primitives for Node::draw; `rect` is in the node's own space, state maps it to design points.
     void drawTexture(const Texture& texture, const Rect& rect, const struct DrawState& state, bool additive);

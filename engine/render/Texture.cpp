@@ -378,7 +378,10 @@ void blitRun(SDL_Surface* target, TTF_Font* font, const std::string& utf8, int x
 
 // White text on a white, fully transparent surface: blending keeps the edge
 // pixels white, so the tint applied when drawn is the only colour.
-SDL_Surface* renderText(const std::string& text, const TextStyle& style) {
+SDL_Surface* renderText(const std::string& text, const TextStyle& designStyle) {
+    TextStyle style = designStyle;  // in pixels of the picture
+    style.size *= designStyle.density;
+    style.wrapWidth *= designStyle.density;
     FontPair fonts = fontsFor(style);
     if (text.empty() || !fonts.primary) return nullptr;
     TextLayout layout(text, fonts, style.wrapWidth);
@@ -409,7 +412,8 @@ SDL_Surface* renderText(const std::string& text, const TextStyle& style) {
 }  // namespace
 
 bool TextStyle::operator<(const TextStyle& o) const {
-    return std::tie(font, size, wrapWidth, alignment) < std::tie(o.font, o.size, o.wrapWidth, o.alignment);
+    return std::tie(font, size, wrapWidth, alignment, density) <
+           std::tie(o.font, o.size, o.wrapWidth, o.alignment, o.density);
 }
 
 TextCache& TextCache::getInstance() {

@@ -64,6 +64,9 @@ struct TextStyle {
     float size = 24;
     float wrapWidth = 0;  // 0 = no wrapping
     int alignment = 0;    // 0 left, 1 centre, 2 right
+    // Pixels per design point of the picture: labels lay out at 1 and draw an
+    // image made at the frame's scale, so text stays sharp in any frame.
+    float density = 1;
     bool operator<(const TextStyle& o) const;
 };
 

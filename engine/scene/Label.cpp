@@ -1,5 +1,7 @@
 #include "engine/scene/Label.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "engine/render/Renderer.h"
@@ -55,20 +57,47 @@ void Label::setAlignment(TextAlignment alignment) {
     updateContent();
 }
 
-void Label::updateContent() {
+namespace {
+
+// Densities are rounded so a window being resized does not make an image per pixel.
+float roundedDensity(float pixelsPerPoint) {
+    return std::clamp(std::round(pixelsPerPoint * 20) / 20, 0.25f, 4.f);
+}
+
+}  // namespace
+
+TextStyle Label::style(float density) const {
     TextStyle style;
     style.font = _font;
     style.size = _fontSize;
     style.wrapWidth = _wrapWidth;
     style.alignment = static_cast<int>(_alignment);
-    _image = TextCache::getInstance().render(_text, style);
+    style.density = density;
+    return style;
+}
+
+void Label::updateContent() {
+    _image = TextCache::getInstance().render(_text, style(1));
+    _sharpImage.reset();
     setContentSize(_image->getSize());
     markDirty();
 }
 
+const TextImage* Label::imageFor(float pixelsPerPoint) {
+    float density = roundedDensity(pixelsPerPoint);
+    if (density == 1) return _image.get();
+    if (!_sharpImage || _sharpDensity != density) {
+        _sharpImage = TextCache::getInstance().render(_text, style(density));
+        _sharpDensity = density;
+    }
+    return _sharpImage.get();
+}
+
+// The content size stays the layout's (1 pixel per point); the sharper image
+// is drawn into it.
 void Label::draw(Renderer& renderer, const DrawState& state) {
-    if (!_image) return;
-    renderer.drawText(*_image, Rect(Vec2(), getContentSize()), state);
+    if (!_image || _image->getSize().width <= 0) return;
+    renderer.drawText(*imageFor(renderer.pixelsPerPoint()), Rect(Vec2(), getContentSize()), state);
 }
 
 }  // namespace engine

@@ -7,16 +7,15 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 
-class TextImage;
-
 enum class TextAlignment { Left, Center, Right };
 
 class Label : public Node {
-public:
+  public:
     static Label* createWithSystemFont(const std::string& text, const std::string& font, float fontSize);
     bool initWithSystemFont(const std::string& text, const std::string& font, float fontSize);
 
@@ -36,18 +35,24 @@ public:
     bool hasText() const override { return true; }
     std::string text() const override { return _text; }
 
-protected:
+  protected:
     Label();
 
-private:
+  private:
     void updateContent();
+    TextStyle style(float density) const;
+    // The image to draw at this many pixels per point: the layout image at 1,
+    // else one made at that density (kept until the text or the density changes).
+    const TextImage* imageFor(float pixelsPerPoint);
 
     std::string _text;
     std::string _font = "Arial";
     float _fontSize = 24;
     float _wrapWidth = 0;
     TextAlignment _alignment = TextAlignment::Left;
-    std::shared_ptr<TextImage> _image;
+    std::shared_ptr<TextImage> _image;  // at 1 pixel per point: gives the content size
+    std::shared_ptr<TextImage> _sharpImage;
+    float _sharpDensity = 1;
 };
 
 }  // namespace engine

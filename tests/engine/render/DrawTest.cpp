@@ -223,6 +223,42 @@ TEST_F(DrawTest, WrappedTextIsAlignedInsideItsArea) {
     }
 }
 
+// Lit columns of a frame: the width the drawn text covers, in pixels.
+int litWidth(const Frame& frame, int width, int height) {
+    int left = width, right = -1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (frame.pixel(x, y).r > 128) left = std::min(left, x), right = std::max(right, x);
+        }
+    }
+    return right - left + 1;
+}
+
+TEST_F(DrawTest, TextIsMadeAtTheFrameScaleAndKeepsItsSizeInPoints) {
+    Label* label = Label::createWithSystemFont("Moves 88", "Arial", 20);
+    label->setPosition(50, 50);
+    _scene->addChild(label);
+    const Size inPoints = label->getContentSize();
+    _frame.draw(_scene);
+    int narrow = litWidth(_frame, 100, 100);
+
+    Frame doubled(200, 200, Size(100, 100));
+    doubled.draw(_scene);
+    EXPECT_EQ(label->getContentSize(), inPoints);
+    EXPECT_NEAR(litWidth(doubled, 200, 200), 2 * narrow, 4);
+    // Made at 40 pixels rather than blown up from 20: a blown-up picture has
+    // its columns in equal pairs, at one of the two phases.
+    int unequalPairs[2] = {0, 0};
+    for (int phase = 0; phase < 2; ++phase) {
+        for (int y = 0; y < 200; ++y) {
+            for (int x = phase; x + 1 < 200; x += 2) {
+                unequalPairs[phase] += doubled.pixel(x, y).r != doubled.pixel(x + 1, y).r;
+            }
+        }
+    }
+    EXPECT_GT(std::min(unequalPairs[0], unequalPairs[1]), 20);
+}
+
 // The caches keep pictures for the life of the process, renderers come and go
 // (screenshots, a resized window): a picture must never reuse a texture that
 // died with an earlier renderer, even one at the same address (such a read of
