@@ -180,6 +180,38 @@ TEST_F(KeyValueStoreTest, CorruptFileIsMovedAsideForAnEmptyStore) {
     }
 }
 
+// A torn write leaves a valid header over broken pages: the probe on open
+// must catch that too, not only a file that is not a database at all.
+TEST_F(KeyValueStoreTest, DamagedPagesBehindAValidHeaderAreMovedAsideToo) {
+    {
+        KeyValueStore::Batch batch;
+        for (int i = 0; i < 2000; ++i) store().setIntegerForKey("key_" + std::to_string(i), i);
+    }
+    store().close();  // checkpoints the log into the file
+    ASSERT_GT(std::filesystem::file_size(storePath()), 3u * 4096);
+    {
+        std::fstream file(storePath(), std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(4096 + 100);  // inside the second page, past the header
+        for (int i = 0; i < 4096; ++i) file.put(static_cast<char>(i * 37));
+    }
+    log.clear();
+    ASSERT_TRUE(store().open(storePath()));
+    EXPECT_EQ(log.countContaining("moved aside"), 1u);
+    EXPECT_TRUE(std::filesystem::exists(storePath() + ".corrupt-1"));
+    EXPECT_FALSE(store().hasKey("key_5"));
+}
+
+TEST_F(KeyValueStoreTest, EmptyFileIsAnEmptyStoreNotDamage) {
+    store().close();
+    std::ofstream(storePath(), std::ios::trunc).close();
+    log.clear();
+    ASSERT_TRUE(store().open(storePath()));
+    store().setIntegerForKey("k", 1);
+    EXPECT_EQ(store().getIntegerForKey("k"), 1);
+    EXPECT_EQ(log.count(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(storePath() + ".corrupt-1"));
+}
+
 TEST_F(KeyValueStoreTest, UnwritableLocationIsLoggedNeverFatal) {
     store().close();
     log.clear();
