@@ -215,7 +215,6 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     if (!config->textureFile.empty()) config->texture = TextureCache::getInstance().load(config->textureFile);
     _config = std::move(config);
     resetSystem();
-    schedule([this](float dt) { update(dt); }, kUpdateKey, 0);
     return true;
 }
 
@@ -234,6 +233,8 @@ void ParticleSystem::resetSystem() {
     _emitCounter = 0;
     _particles->clear();
     markDirty();
+    // A removal with cleanup stopped the timer; a restarted system needs it again.
+    if (!isScheduled(kUpdateKey)) schedule([this](float dt) { update(dt); }, kUpdateKey, 0);
 }
 
 void ParticleSystem::update(float dt) {

@@ -266,7 +266,6 @@ bool SkeletalAnimation::initWithName(const std::string& name) {
         addChild(sprite, bone.z);
         _bones[bone.name] = sprite;
     }
-    schedule([this](float dt) { update(dt); }, kUpdateKey, 0);
     return true;
 }
 
@@ -283,6 +282,8 @@ bool SkeletalAnimation::play(const std::string& movement) {
     _time = 0;
     _playing = true;
     applyPose();
+    // A removal with cleanup stopped the timer; playing again needs it back.
+    if (!isScheduled(kUpdateKey)) schedule([this](float dt) { update(dt); }, kUpdateKey, 0);
     return true;
 }
 

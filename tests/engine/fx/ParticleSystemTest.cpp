@@ -72,6 +72,15 @@ TEST_F(ParticleSystemTest, WithoutAutoRemoveItStaysAndCanRestart) {
     EXPECT_GT(system->getParticleCount(), 0u);
     system->stopSystem();
     EXPECT_FALSE(system->isActive());
+
+    // Moved to another parent through a removal with cleanup: a reset brings its timer back.
+    system->retain();
+    system->removeFromParent();
+    parent->addChild(system);
+    system->release();
+    system->resetSystem();
+    stepFrames(6);
+    EXPECT_GT(system->getParticleCount(), 0u);
 }
 
 TEST_F(ParticleSystemTest, ForeverSystemKeepsEmittingUpToItsCap) {

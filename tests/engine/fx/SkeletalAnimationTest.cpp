@@ -87,6 +87,15 @@ TEST_F(SkeletalAnimationTest, OneShotMovementCompletesOnceAtItsEnd) {
     animation->play("1");  // playing again starts over and completes again
     stepFrames(30);
     EXPECT_EQ(events.size(), 2u);
+
+    // Moved through a removal with cleanup (which stops timers): it still plays.
+    animation->retain();
+    animation->removeFromParent();
+    parent->addChild(animation);
+    animation->release();
+    animation->play("1");
+    stepFrames(30);
+    EXPECT_EQ(events.size(), 3u);
 }
 
 TEST_F(SkeletalAnimationTest, LoopingMovementReportsTheEndOfEveryLoop) {
