@@ -120,6 +120,7 @@ TEST_F(DrawTest, OpacityCascadesOnlyWhereTheParentSaysSo) {
 TEST_F(DrawTest, TintInvisibilityAndAdditiveBlending) {
     Sprite* tinted = place("white.png", {25, 50});
     tinted->setColor(Color3B(0, 200, 0));
+    place("white.png", {75, 85});  // the same picture untinted in the same frame
     Sprite* hidden = place("white.png", {75, 50});
     Node* hiddenParent = Node::create();
     _scene->addChild(hiddenParent);
@@ -131,6 +132,7 @@ TEST_F(DrawTest, TintInvisibilityAndAdditiveBlending) {
 
     _frame.draw(_scene);
     EXPECT_TRUE(isColor(_frame.at(25, 50), 0, 200, 0));
+    EXPECT_TRUE(isColor(_frame.at(75, 90), 255, 255, 255));
     EXPECT_TRUE(isColor(_frame.at(75, 50), 0, 0, 0)) << "invisible nodes and subtrees draw nothing";
     EXPECT_TRUE(isColor(_frame.at(50, 20), 255, 128, 128)) << describe(_frame.at(50, 20));
 }
