@@ -114,6 +114,7 @@ void Renderer::visit(Node* node, const AffineTransform& parentToDesign) {
     const auto& children = node->getChildren();
     _drawOrder.insert(_drawOrder.end(), children.begin(), children.end());
     size_t last = _drawOrder.size();
+    // The order of Node::sortedChildren(), without its copy.
     auto drawsBefore = [](const Node* a, const Node* b) {
         return a->getZOrder() != b->getZOrder() ? a->getZOrder() < b->getZOrder()
                                                 : a->getOrderOfArrival() < b->getOrderOfArrival();
