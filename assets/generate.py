@@ -164,7 +164,7 @@ def fit_problems():
         need(tid, 24, 120, "a result column")
     for tid in (1101, 1102):
         need(tid, 26, 150, "a result row heading")
-    # the top bar (Part 3.1, 640 wide): score caption + 3-digit score must end before the moves caption
+    # the top bar (640 wide): score caption + 3-digit score must end before the moves caption
     for i, lang in enumerate(LANGS):
         score_end = 64 + fm.width(texts["1201"][i], 32) + 5 + fm.width("999", 32)
         if score_end > 240 - 6:

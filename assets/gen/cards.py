@@ -1,6 +1,6 @@
 """Card faces, card backs and pile-slot outlines, for both size variants.
 
-A variant is the picture-size suffix of Part 5.1: "_iph5" for the 640-wide
+A variant is the picture-size suffix the game appends: "_iph5" for the 640-wide
 layouts (cards 80 x 112) and "_ipad" for 768 x 1024 (cards 96 x 134). The
 tableau shows only the top 40 (tablet 37) points of a face-up card and the
 waste fan only its left 40 (37) points, so the corner index (rank over a small

@@ -9,7 +9,7 @@ from .svg import CJK, SANS, blur_filter, doc, fmt, linear, radial, rounded_rect,
 
 
 def hint_glow_svg():
-    """The pulsing hint frame (Part 3.7): a warm yellow halo a little larger than a tablet card."""
+    """The pulsing hint frame: a warm yellow halo a little larger than a tablet card."""
     w, h = 128, 164
     defs = blur_filter("b", 5, 0.3) + blur_filter("b2", 2, 0.3)
     body = rounded_rect(12, 12, w - 24, h - 24, 12, stroke="#ffc21a", sw=12, extra='filter="url(#b)"')

@@ -35,19 +35,19 @@ def titled(tag, pos, image, title, size=30):
     return button(tag, pos, image, title=title, font="Arial", fontSize=size, titleColor=WHITE)
 
 
-def panel(spec, image, children):
+def panel(dims, image, children):
     return {
         "type": "Node", "tag": 1000, "pos": [0, 0],
         "children": [{
             "type": "Layout", "tag": 1001, "pos": [0, 0], "anchor": [0.5, 0.5],
-            "size": [spec["w"], spec["h"]], "bgImage": image, "touch": False,
+            "size": [dims["w"], dims["h"]], "bgImage": image, "touch": False,
             "children": children,
         }],
     }
 
 
-def title(spec, s):
-    return text(401, (spec["w"] / 2, spec["h"] - G.HEADER_H / 2), s, 36, WHITE)
+def title(dims, s):
+    return text(401, (dims["w"] / 2, dims["h"] - G.HEADER_H / 2), s, 36, WHITE)
 
 
 def game_set():

@@ -1,4 +1,4 @@
-"""Sound effects of Part 7.1, synthesised sample by sample and written as 16-bit mono WAV.
+"""Sound effects of the game, synthesised sample by sample and written as 16-bit mono WAV.
 
 The noise comes from a fixed linear congruential generator, so every run writes
 the same samples; `generate.py` encodes the WAVs to MP3 with lame (fixed options).
@@ -226,7 +226,7 @@ def trophy_earned():
 
 
 def effects():
-    """Yield (file name under music/, samples) for every sound of Part 7.1."""
+    """Yield (file name under music/, samples) for every sound the game plays."""
     yield "deal", deal()
     yield "flingcard1", flingcard()
     yield "card_serve", card_serve()

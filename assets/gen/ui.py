@@ -196,9 +196,9 @@ PANEL_STYLES = {
 
 
 def panel_svg(name):
-    spec, top, bottom = PANEL_STYLES[name]
-    w, h = spec["w"], spec["h"]
-    hh = G.HEADER_H if name != "Bg_Dialog_Over.png" else spec["h"] - spec["table"][1] - spec["table"][3] - 12
+    dims, top, bottom = PANEL_STYLES[name]
+    w, h = dims["w"], dims["h"]
+    hh = G.HEADER_H if name != "Bg_Dialog_Over.png" else dims["h"] - dims["table"][1] - dims["table"][3] - 12
     r = 26
     defs = linear("body", [(0, "#fffdf8"), (1, "#f3eee2")])
     defs += linear("head", [(0, top), (1, bottom)])
@@ -224,23 +224,23 @@ def panel_svg(name):
         return rounded_rect(x, h - y_up - bh, bw, bh, 12, fill=fill, stroke=stroke, sw=1.5)
 
     if name == "Bg_Dialog_Set.png":
-        rows = spec["rows"]
+        rows = dims["rows"]
         for a, b in zip(rows, rows[1:]):
             y = h - (a + b) / 2
             body += f'<rect x="28" y="{fmt(y)}" width="{w - 56}" height="1.5" fill="#d9d2c2"/>'
     elif name == "Bg_Dialog_Exterior.png":
-        for (x, y, bw, bh) in spec["boxes"]:
+        for (x, y, bw, bh) in dims["boxes"]:
             body += inset(x, y, bw, bh, fill="#ffffff", stroke="#e0d9ca")
     elif name == "Bg_Dialog_Help.png":
-        for (x, y, bw, bh) in spec["boxes"]:
+        for (x, y, bw, bh) in dims["boxes"]:
             body += inset(x, y, bw, bh)
     elif name == "Bg_Dialog_Over.png":
-        x, y, bw, bh = spec["table"]
+        x, y, bw, bh = dims["table"]
         body += inset(x, y, bw, bh)
         # stripe under the heading row, and between the two rows
-        hy = h - (spec["head_y"] + spec["row_y"][0]) / 2
+        hy = h - (dims["head_y"] + dims["row_y"][0]) / 2
         body += f'<rect x="{x + 12}" y="{fmt(hy)}" width="{bw - 24}" height="1.5" fill="#e3dccd"/>'
-        ry = h - (spec["row_y"][0] + spec["row_y"][1]) / 2
+        ry = h - (dims["row_y"][0] + dims["row_y"][1]) / 2
         body += f'<rect x="{x + 12}" y="{fmt(ry)}" width="{bw - 24}" height="1" fill="#eee8dc"/>'
     return doc(w, h, body, defs)
 
@@ -255,7 +255,7 @@ def common_button_svg(top, bottom, border):
     return doc(w, h, body, defs)
 
 
-# --- exit dialog (Part 6.6) ---------------------------------------------------------
+# --- exit dialog --------------------------------------------------------------------
 
 def android_button_svg():
     w, h = 180, 80
