@@ -2,9 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "LogCapture.h"
+#include "TempDir.h"
 
 using engine::Device;
 using engine::Language;
@@ -86,6 +95,61 @@ TEST_F(DeviceOpenURL, RefusesOtherSchemesWithOneLogLineEach) {
         EXPECT_EQ(log.lines()[0].find('\n'), std::string::npos);  // an outside link cannot forge log lines
     }
     EXPECT_TRUE(started.empty());
+}
+
+// True while a child process of ours has ended and not been reaped.
+bool hasZombieChild() {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        size_t close = line.rfind(')');  // the command name may hold spaces
+        if (close == std::string::npos) continue;
+        std::istringstream fields(line.substr(close + 2));
+        char state = 0;
+        long parent = 0;
+        fields >> state >> parent;
+        if (parent == ::getpid() && state == 'Z') return true;
+    }
+    return false;
+}
+
+// The real opener path: a stand-in "xdg-open" first on PATH records how many
+// arguments it got and the first one. A shell in between would have split
+// the link at the ';' or run the "$(...)".
+TEST(DeviceRealOpener, StartsXdgOpenDirectlyWithTheLinkAsOneArgument) {
+    TempDir bin;
+    const std::string record = bin.file("argv.txt");
+    {
+        std::ofstream script(bin.file("xdg-open"));
+        script << "#!/bin/sh\nprintf '%s\\n%s' \"$#\" \"$1\" > " << record << ".tmp && mv " << record
+               << ".tmp " << record << "\n";
+    }
+    ::chmod(bin.file("xdg-open").c_str(), 0755);
+    const char* oldPath = std::getenv("PATH");
+    std::string savedPath = oldPath ? oldPath : "";
+    ::setenv("PATH", (bin.path() + ":" + savedPath).c_str(), 1);
+
+    const std::string url = "https://example.org/?a=1;touch${IFS}pwned&b=$(id)";
+    EXPECT_TRUE(Device::openURL(url));
+    std::string recorded;
+    for (int i = 0; i < 200 && recorded.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(record);
+        std::stringstream text;
+        text << in.rdbuf();
+        recorded = text.str();
+    }
+    ::setenv("PATH", savedPath.c_str(), 1);
+    EXPECT_EQ(recorded, "1\n" + url);
+
+    // Nobody waits for the browser, but the finished opener is reaped: no zombie stays behind.
+    bool zombie = true;
+    for (int i = 0; i < 200 && zombie; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        zombie = hasZombieChild();
+    }
+    EXPECT_FALSE(zombie);
 }
 
 TEST(DeviceRandom, StaysInRangeAndLeavesLrand48Alone) {
