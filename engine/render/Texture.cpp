@@ -44,25 +44,36 @@ Texture::Texture(SDL_Surface* surface)
 
 Texture::~Texture() {
     liveTextures().erase(this);
-    if (_texture) SDL_DestroyTexture(_texture);
+    for (RendererTexture& slot : _textures) {
+        if (slot.texture) SDL_DestroyTexture(slot.texture);
+    }
     if (_surface) SDL_FreeSurface(_surface);
 }
 
 SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) const {
     if (!_surface || !renderer) return nullptr;
-    if (_texture && _owner == renderer) return _texture;
-    if (_texture) SDL_DestroyTexture(_texture);
-    _texture = SDL_CreateTextureFromSurface(renderer, _surface);
-    _owner = _texture ? renderer : nullptr;
-    return _texture;
+    for (int i = 0; i < 2; ++i) {
+        if (_textures[i].renderer == renderer && _textures[i].texture) {
+            _lastUsed = i;
+            return _textures[i].texture;
+        }
+    }
+    // An empty slot, else the one used longer ago.
+    int slot = !_textures[0].texture ? 0 : !_textures[1].texture ? 1 : 1 - _lastUsed;
+    if (_textures[slot].texture) SDL_DestroyTexture(_textures[slot].texture);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, _surface);
+    _textures[slot] = {texture ? renderer : nullptr, texture};
+    _lastUsed = slot;
+    return texture;
 }
 
 void Texture::forgetRenderer(SDL_Renderer* renderer) {
     for (const Texture* texture : liveTextures()) {
-        if (texture->_owner != renderer) continue;
-        if (texture->_texture) SDL_DestroyTexture(texture->_texture);
-        texture->_texture = nullptr;
-        texture->_owner = nullptr;
+        for (RendererTexture& slot : texture->_textures) {
+            if (slot.renderer != renderer) continue;
+            if (slot.texture) SDL_DestroyTexture(slot.texture);
+            slot = {};
+        }
     }
 }
 

@@ -38,8 +38,14 @@ class Texture {
   private:
     SDL_Surface* _surface;
     Size _size;
-    mutable SDL_Renderer* _owner = nullptr;
-    mutable SDL_Texture* _texture = nullptr;
+    // Two renderers draw in turn when a screenshot is taken (the window's and
+    // the render target's): each keeps its texture instead of remaking it.
+    struct RendererTexture {
+        SDL_Renderer* renderer = nullptr;
+        SDL_Texture* texture = nullptr;
+    };
+    mutable RendererTexture _textures[2];
+    mutable int _lastUsed = 0;
 };
 
 class TextureCache {

@@ -272,8 +272,11 @@ TEST_F(DrawTest, PicturesOutliveTheRenderersThatDrewThem) {
     _scene->addChild(label);
     for (int round = 0; round < 3; ++round) {
         auto frame = std::make_unique<Frame>(100, 100);
-        frame->draw(_scene);
-        EXPECT_TRUE(isColor(frame->at(50, 50), 255, 0, 0)) << "round " << round;
+        Frame other(100, 100);  // two live renderers drawing in turn, as a screenshot does
+        for (Frame* target : {frame.get(), &other, frame.get(), &_frame}) {
+            target->draw(_scene);
+            EXPECT_TRUE(isColor(target->at(50, 50), 255, 0, 0)) << "round " << round;
+        }
     }
 }
 
