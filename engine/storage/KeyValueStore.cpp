@@ -111,10 +111,9 @@ struct KeyValueStore::Impl {
         sqlite3_busy_timeout(db, 2000);
         std::string mode = queryText("PRAGMA journal_mode=WAL", &code);
         if (code != SQLITE_OK) return failure(code, reason);
-        if (mode != "wal") {
-            *reason = "journal mode '" + mode + "' instead of wal";
-            return OpenOutcome::Damaged;
-        }
+        // A file system without shared memory keeps the rollback journal: sets
+        // are still committed one by one, only slower. Not a reason to drop the file.
+        if (mode != "wal") engine::log("STORE: '%s' keeps journal mode '%s'", path.c_str(), mode.c_str());
         std::string check = queryText("PRAGMA quick_check", &code);
         if (code != SQLITE_OK) return failure(code, reason);
         if (check != "ok") {
@@ -157,14 +156,11 @@ struct KeyValueStore::Impl {
             target = path + ".corrupt-" + std::to_string(n);
             if (!fileExists(target)) break;
         }
+        // Where the file cannot be renamed, a new one cannot be made either: leave it be.
+        if (std::rename(path.c_str(), target.c_str()) != 0) return "";
         for (const char* suffix : {"-wal", "-shm"}) {
             std::string from = path + suffix;
             if (fileExists(from)) std::rename(from.c_str(), (target + suffix).c_str());
-        }
-        if (std::rename(path.c_str(), target.c_str()) != 0) {
-            // Could not move it: remove it rather than keep failing on every launch.
-            std::remove(path.c_str());
-            return "";
         }
         return target;
     }
@@ -246,12 +242,15 @@ bool KeyValueStore::open(const std::string& path) {
         return false;
     }
     std::string movedTo = impl.moveAside();
+    if (movedTo.empty()) {
+        engine::log("STORE: '%s' is unreadable (%s) and cannot be moved aside", path.c_str(), reason.c_str());
+        return false;
+    }
     std::string retryReason;
     bool ready = impl.tryOpen(&retryReason) == OpenOutcome::Ready;
     if (!ready) impl.closeDatabase();
     engine::log("STORE: '%s' is unreadable (%s); moved aside to '%s'%s", path.c_str(), reason.c_str(),
-                movedTo.empty() ? "(removed)" : movedTo.c_str(),
-                ready ? ", starting with an empty store" : ", and a new store cannot be made either");
+                movedTo.c_str(), ready ? ", starting with an empty store" : ", and a new one cannot be made");
     return ready;
 }
 
