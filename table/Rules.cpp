@@ -1,0 +1,243 @@
+// Move rules and drop resolution: where a card (with the run lying on it) may
+// go, which destination wins when several could, and the commit of a move.
+//
+// Legal destinations of a moving card M:
+//   empty foundation  - M is an ace with nothing on it
+//   foundation top T  - nothing on M, same suit, M one rank above T
+//   empty column      - M is a king (the run on it moves along)
+//   column top T      - opposite colour, M one rank below T (the run moves along)
+// A destination is never M's own pile (compared by slot index only). Every
+// search over cards walks _pokerVector from index 0 and the first match wins:
+// that order is the only tie-break.
+//
+// None of this animates: the destination point is left in M's _startPostion
+// and the touch handling flies the card there.
+#include "cards/BasePoker.h"
+#include "data/DataManager.h"
+#include "engine/action/Actions.h"
+#include "table/MainScene.h"
+
+namespace {
+
+constexpr float kTurnStepTime = 0.12f;  // each half of the squeeze that turns a card up
+constexpr float kTurnSqueezeX = 0.8f;
+constexpr float kTurnNudgeX = 2;
+constexpr float kFanRespreadTime = 0.15f;
+
+bool isTopOfAnotherPile(const BasePoker* moving, const BasePoker* target) {
+    return target->getNextPoker() == nullptr && target->getRowPosition() != moving->getRowPosition();
+}
+
+bool isEmptySlotOfAnotherPile(const BasePoker* moving, const BasePoker* slot) {
+    return slot->getNextPoker() == nullptr && slot->getRowPosition() != moving->getRowPosition();
+}
+
+// Only a single card goes onto a foundation card of its suit, one rank up.
+bool fitsOnFoundationCard(BasePoker* moving, BasePoker* target) {
+    return BasePoker::isFoundationSlot(target->getRowPosition()) && moving->getNextPoker() == nullptr &&
+           moving->isSameType(target) && target->compareOrder(moving);
+}
+
+// A column top takes the opposite colour one rank down, with whatever lies on it.
+bool fitsOnColumnCard(BasePoker* moving, BasePoker* target) {
+    return BasePoker::isTableauSlot(target->getRowPosition()) && moving->compareType(target) &&
+           moving->compareOrder(target);
+}
+
+bool isLoneAce(const BasePoker* poker) { return poker->getNumber() == 1 && poker->getNextPoker() == nullptr; }
+
+bool isKing(const BasePoker* poker) { return poker->getNumber() == 13; }
+
+// Edges that only touch count as overlapping. Only M's own box counts, not the run on it.
+bool boxesMeet(const BasePoker* a, const BasePoker* b) {
+    return a->getBoundingBox().intersectsRect(b->getBoundingBox());
+}
+
+}  // namespace
+
+struct RulesHelpers {
+    // The nine steps of a committed move of `moving` onto `destination` (a
+    // slot or a top card) in slot `toSlot`, landing at `landing`.
+    static void commit(MainScene* table, BasePoker* moving, BasePoker* destination, int toSlot,
+                       const engine::Vec2& landing) {
+        DataManager* data = DataManager::getInstance();
+        const int scoreBefore = data->getCurScore();
+        moving->setStartPostion(landing);
+        const bool turned = table->checkFlip(moving);
+        table->checkDeal(moving);
+        // The card still carries its source slot, so the step records where it came from.
+        data->addCurSteps(moving, scoreBefore, turned, table->_extraIndex);
+        table->score(moving->getRowPosition(), toSlot);
+        moving->setRowPosition(toSlot);
+        destination->setNextPoker(moving);
+        moving->setPrePoker(destination);
+        table->addMoveTimes();
+    }
+
+    static void commitToSlot(MainScene* table, BasePoker* moving, int slot) {
+        BasePoker* slotNode = table->_emptyVector[slot];
+        commit(table, moving, slotNode, slot, slotNode->getPosition());
+    }
+
+    static void commitOnFoundationCard(MainScene* table, BasePoker* moving, BasePoker* target) {
+        commit(table, moving, target, target->getRowPosition(), target->getPosition());
+    }
+
+    // One face-up step below the column top.
+    static void commitOnColumnCard(MainScene* table, BasePoker* moving, BasePoker* target) {
+        commit(table, moving, target, target->getRowPosition(),
+               target->getPosition() + engine::Vec2(0, table->_showSpace));
+    }
+
+    // The first empty slot of [first, last] that is not M's own pile and, for
+    // a drop, whose box meets M's; -1 when none.
+    static int firstEmptySlot(const MainScene* table, const BasePoker* moving, int first, int last,
+                              bool mustOverlap) {
+        for (int slot = first; slot <= last && slot < static_cast<int>(table->_emptyVector.size()); ++slot) {
+            const BasePoker* slotNode = table->_emptyVector[slot];
+            if (!isEmptySlotOfAnotherPile(moving, slotNode)) continue;
+            if (mustOverlap && !boxesMeet(moving, slotNode)) continue;
+            return slot;
+        }
+        return -1;
+    }
+
+    // The squeeze that turns an uncovered card up: narrow and nudge, show the
+    // face, widen back, then let it be touched.
+    static void runTurnUp(BasePoker* poker) {
+        auto* squeeze = engine::Spawn::create(engine::ScaleTo::create(kTurnStepTime, kTurnSqueezeX, 1.0f),
+                                              engine::MoveBy::create(kTurnStepTime, {kTurnNudgeX, 0}));
+        auto* widen = engine::Spawn::create(engine::ScaleTo::create(kTurnStepTime, 1.0f, 1.0f),
+                                            engine::MoveBy::create(kTurnStepTime, {-kTurnNudgeX, 0}));
+        auto* turn = engine::Sequence::create(
+            squeeze, engine::CallFunc::create([poker] { poker->setShowing(true); }), widen,
+            engine::CallFunc::create([poker] { poker->setTouchEnabled(true); }));
+        turn->setTag(MainScene::kCardAnimationTag);
+        poker->runAction(turn);
+    }
+};
+
+bool MainScene::checkClick(BasePoker* poker) {
+    const bool committed = checkAAndOrderClick(poker) || checkPokerAndOrderClick(poker) ||
+                           checkKAndOrderClick(poker) || checkPokerAndDealClick(poker);
+    if (!committed) return false;
+    poker->setMoving(true);
+    poker->setZOrder(kMovingZOrder);  // the run on it follows, bottom first
+    return true;
+}
+
+bool MainScene::checkAAndOrderClick(BasePoker* poker) {
+    if (!isLoneAce(poker)) return false;
+    const int slot = RulesHelpers::firstEmptySlot(this, poker, BasePoker::kFirstFoundationSlot,
+                                                  BasePoker::kLastFoundationSlot, false);
+    if (slot < 0) return false;
+    RulesHelpers::commitToSlot(this, poker, slot);
+    return true;
+}
+
+bool MainScene::checkPokerAndOrderClick(BasePoker* poker) {
+    if (poker->getNextPoker() != nullptr) return false;
+    for (BasePoker* target : _pokerVector) {
+        if (target == poker || !isTopOfAnotherPile(poker, target)) continue;
+        if (!fitsOnFoundationCard(poker, target)) continue;
+        RulesHelpers::commitOnFoundationCard(this, poker, target);
+        return true;
+    }
+    return false;
+}
+
+bool MainScene::checkKAndOrderClick(BasePoker* poker) {
+    if (!isKing(poker)) return false;
+    const int slot = RulesHelpers::firstEmptySlot(this, poker, BasePoker::kFirstTableauSlot,
+                                                  BasePoker::kLastTableauSlot, false);
+    if (slot < 0) return false;
+    RulesHelpers::commitToSlot(this, poker, slot);
+    return true;
+}
+
+bool MainScene::checkPokerAndDealClick(BasePoker* poker) {
+    for (BasePoker* target : _pokerVector) {
+        if (target == poker || !isTopOfAnotherPile(poker, target)) continue;
+        if (!fitsOnColumnCard(poker, target)) continue;
+        RulesHelpers::commitOnColumnCard(this, poker, target);
+        return true;
+    }
+    return false;
+}
+
+bool MainScene::checkMoveCollide(BasePoker* poker) {
+    // Only a card the drag has marked is dropped anywhere.
+    if (!poker->isMoving()) return false;
+    return checkAAndOrder(poker) || checkKAndOrder(poker) || checkPokerAndAll(poker);
+}
+
+bool MainScene::checkAAndOrder(BasePoker* poker) {
+    if (!isLoneAce(poker)) return false;
+    const int slot = RulesHelpers::firstEmptySlot(this, poker, BasePoker::kFirstFoundationSlot,
+                                                  BasePoker::kLastFoundationSlot, true);
+    if (slot < 0) return false;
+    RulesHelpers::commitToSlot(this, poker, slot);
+    return true;
+}
+
+bool MainScene::checkKAndOrder(BasePoker* poker) {
+    if (!isKing(poker)) return false;
+    const int slot = RulesHelpers::firstEmptySlot(this, poker, BasePoker::kFirstTableauSlot,
+                                                  BasePoker::kLastTableauSlot, true);
+    if (slot < 0) return false;
+    RulesHelpers::commitToSlot(this, poker, slot);
+    return true;
+}
+
+bool MainScene::checkPokerAndAll(BasePoker* poker) {
+    // List order decides between two overlapped legal tops, not the size of the overlap.
+    for (BasePoker* target : _pokerVector) {
+        if (target == poker || !isTopOfAnotherPile(poker, target)) continue;
+        if (!boxesMeet(poker, target)) continue;
+        if (fitsOnFoundationCard(poker, target)) {
+            RulesHelpers::commitOnFoundationCard(this, poker, target);
+            return true;
+        }
+        if (fitsOnColumnCard(poker, target)) {
+            RulesHelpers::commitOnColumnCard(this, poker, target);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MainScene::checkFlip(BasePoker* poker) {
+    BasePoker* below = poker->getPrePoker();
+    // A waste card has nothing below it.
+    if (!below) return false;
+    bool turned = false;
+    if (BasePoker::isTableauSlot(below->getRowPosition()) && !below->isShowing() && !below->isEmptyPoker()) {
+        if (below->getNumberOfRunningActionsByTag(kCardAnimationTag) == 0) {
+            RulesHelpers::runTurnUp(below);
+        } else {
+            // Something else already animates it: turn it at once, or the +5
+            // below would pay for a card that stays face down and untouchable.
+            below->setShowing(true);
+            below->setTouchEnabled(true);
+        }
+        score(true);
+        turned = true;
+    }
+    below->setNextPoker(nullptr);  // the card below becomes the top of its pile
+    return turned;
+}
+
+void MainScene::checkDeal(BasePoker* poker) {
+    if (poker->getRowPosition() != BasePoker::kWasteSlot) return;
+    std::erase(_extraVector, poker);
+    // The played card is the top of the waste (the only one that takes touches).
+    std::erase(_dealVector, poker);
+    if (_dealVector.empty()) return;
+    _dealVector.back()->setTouchEnabled(true);
+    // Three cards show again: the two top ones slide one fan step right.
+    if (_dealVector.size() > 2) {
+        for (size_t i = _dealVector.size() - 2; i < _dealVector.size(); ++i) {
+            _dealVector[i]->runAction(engine::MoveBy::create(kFanRespreadTime, {_dealSpace, 0}));
+        }
+    }
+}

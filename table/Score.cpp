@@ -1,0 +1,114 @@
+// The three numbers of a game in progress (score, moves, playing time) and
+// the two tickers of a running game: the one-second clock and the per-frame
+// win check. The values live in the store (DataManager); the table only
+// changes them there and refreshes its labels.
+#include <cstdio>
+#include <string>
+
+#include "data/DataManager.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Label.h"
+#include "table/MainScene.h"
+
+namespace {
+
+constexpr int kFoundationPoints = 15;  // waste or column to a foundation; back costs as much
+constexpr int kWasteToColumnPoints = 5;
+constexpr int kTurnUpPoints = 5;
+// Each recycle costs 10 points per recycle made before it in this game.
+constexpr int kRecyclePenaltyStep = 10;
+
+std::string formatNumber(int value) { return std::to_string(value); }
+
+// Minutes keep growing past 59: 59:59 is followed by 60:00.
+std::string formatPlayTime(int seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
+    return text;
+}
+
+void showText(engine::Label* label, const std::string& text) {
+    // The tickers can outlive nothing, but a restore may refresh before the labels exist.
+    if (label) label->setString(text);
+}
+
+}  // namespace
+
+struct ScoreHelpers {
+    // Points of a move from one slot to another; 0 when no row of the table applies.
+    static int pointsForMove(int fromSlot, int toSlot) {
+        const bool fromWaste = fromSlot == BasePoker::kWasteSlot;
+        const bool fromColumn = BasePoker::isTableauSlot(fromSlot);
+        if (fromSlot == BasePoker::kStockSlot && toSlot == BasePoker::kStockSlot) {
+            return -kRecyclePenaltyStep * DataManager::getInstance()->getCurFlipNumber();
+        }
+        if ((fromWaste || fromColumn) && BasePoker::isFoundationSlot(toSlot)) return kFoundationPoints;
+        if (fromWaste && BasePoker::isTableauSlot(toSlot)) return kWasteToColumnPoints;
+        if (BasePoker::isFoundationSlot(fromSlot) && BasePoker::isTableauSlot(toSlot))
+            return -kFoundationPoints;
+        return 0;
+    }
+
+    static bool isWon(const MainScene& table) {
+        return !table._pokerVector.empty() &&
+               DataManager::getInstance()->getShowingNumber() == BasePoker::kCardCount &&
+               table._beganVector.empty() && table._dealVector.size() <= 1;
+    }
+};
+
+void MainScene::score(int fromSlot, int toSlot) {
+    const int points = ScoreHelpers::pointsForMove(fromSlot, toSlot);
+    // The store clamps at 0, so a penalty larger than the score leaves 0.
+    if (points != 0) DataManager::getInstance()->addCurScore(points);
+    updateScore();
+}
+
+void MainScene::score(bool add) {
+    // The caller's commit refreshes the label.
+    DataManager::getInstance()->addCurScore(add ? kTurnUpPoints : -kTurnUpPoints);
+}
+
+void MainScene::updateScore() {
+    showText(_scoreLabel, formatNumber(DataManager::getInstance()->getCurScore()));
+}
+
+void MainScene::addMoveTimes() {
+    DataManager* data = DataManager::getInstance();
+    const int moves = data->getCurMoveTimes() + 1;
+    data->setCurMoveTimes(moves);
+    showText(_moveLabel, formatNumber(moves));
+}
+
+void MainScene::updateMove() {
+    DataManager* data = DataManager::getInstance();
+    const int moves = data->getCurMoveTimes();
+    data->setCurMoveTimes(moves);
+    showText(_moveLabel, formatNumber(moves));
+}
+
+void MainScene::updateTime() {
+    showText(_timeLabel, formatPlayTime(DataManager::getInstance()->getCurPlayTime()));
+}
+
+void MainScene::updatePlayTime(float) {
+    if (!_isTiming) return;
+    // One tick is one second of play, whatever the scheduler measured: the
+    // stored value is whole seconds and must not drift with frame jitter.
+    DataManager* data = DataManager::getInstance();
+    const int seconds = data->getCurPlayTime() + 1;
+    _playTime = static_cast<float>(seconds);
+    data->setCurPlayTime(seconds);
+    showText(_timeLabel, formatPlayTime(seconds));
+}
+
+void MainScene::update(float) {
+    // Won as soon as every card shows its face with the stock empty and at
+    // most one card on the waste, even while most still lie in the columns.
+    if (!ScoreHelpers::isWon(*this)) return;
+    unschedule(kTickKey);
+    unschedule(kPlayTimeKey);
+    gameOverAni();
+    _isRunning = false;
+    _isTiming = false;
+    engine::log("=======YES!你赢了=========");
+}

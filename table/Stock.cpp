@@ -1,0 +1,249 @@
+// The stock and the waste: one-card and three-card draws onto a fanned
+// waste, making room in the fan, the recycle of the waste into the stock, and
+// the two undo helpers that put cards back.
+//
+// The waste fans towards +x in both hand modes: left = waste x - _dealSpace,
+// middle = waste x, right = waste x + _dealSpace. A waste of k cards shows
+// them left (k = 1); left, middle (k = 2); and for k >= 3 every card below the
+// top three at left, the top three at left, middle, right.
+//
+// Touch discipline: at most the stock's element 0 and the waste's top card
+// take touches, and no stock card while a draw flies; the next stock card is
+// enabled only when the draw ends, so a second draw cannot start early.
+#include <algorithm>
+
+#include "cards/BasePoker.h"
+#include "data/DataManager.h"
+#include "engine/action/Actions.h"
+#include "engine/ui/Layout.h"
+#include "table/MainScene.h"
+
+namespace {
+
+// A one-card draw flies at 2200 points a second.
+constexpr float kOneCardSpeed = 2200;
+// The first card of a three-card draw flies 0.12 s, each further one 0.04 s longer.
+constexpr float kThreeCardFirstTime = 0.12f;
+constexpr float kThreeCardStepTime = 0.04f;
+constexpr float kFanSlideTime = 0.12f;
+constexpr float kFanDoubleSlideTime = 0.22f;
+
+void slideBy(BasePoker* poker, float duration, float dx) {
+    poker->runAction(engine::MoveBy::create(duration, {dx, 0}));
+}
+
+// Face up at z-order 1 on its way to the waste.
+void turnForWaste(BasePoker* poker, const engine::Vec2& target, bool touchable) {
+    poker->setZOrder(MainScene::kPileZOrder);
+    poker->setStartPostion(target);
+    poker->setTouchEnabled(touchable);
+    poker->setShowing(true);
+}
+
+}  // namespace
+
+struct StockHelpers {
+    // Fan place 0 left, 1 middle, 2 right.
+    static engine::Vec2 fanPlace(const MainScene* table, int place) {
+        const engine::Vec2& waste = table->_emptyPosition[BasePoker::kWasteSlot];
+        return waste + engine::Vec2(table->_dealSpace * static_cast<float>(place - 1), 0);
+    }
+
+    // Takes stock element `index` onto the top of the waste.
+    static BasePoker* moveStockCardToWaste(MainScene* table, size_t index) {
+        BasePoker* poker = table->_beganVector[index];
+        table->_dealVector.push_back(poker);
+        table->_beganVector.erase(table->_beganVector.begin() + static_cast<std::ptrdiff_t>(index));
+        return poker;
+    }
+
+    // The stock's next card takes touches, or the empty stock slot does.
+    static void enableStockTop(MainScene* table) {
+        if (!table->_beganVector.empty()) {
+            table->_beganVector.front()->setTouchEnabled(true);
+        } else {
+            table->_emptyVector[BasePoker::kStockSlot]->setTouchEnabled(true);
+        }
+    }
+
+    static void disableWasteTop(MainScene* table) {
+        if (!table->_dealVector.empty()) table->_dealVector.back()->setTouchEnabled(false);
+    }
+
+    static void flyThreeCardDraw(MainScene* table, BasePoker* poker, const engine::Vec2& target,
+                                 float duration, int index, int count) {
+        turnForWaste(poker, target, false);
+        poker->runAction(engine::Sequence::create(engine::MoveTo::create(duration, target),
+                                                  engine::CallFunc::create([table, poker, index, count] {
+                                                      table->onFlipThreeEnd(poker, index, count);
+                                                  })));
+    }
+};
+
+void MainScene::checkDealMoveFlip(int count) {
+    const size_t size = _dealVector.size();
+    if (size >= 3) {
+        BasePoker* top = _dealVector[size - 1];
+        BasePoker* under = _dealVector[size - 2];
+        if (count == 1) {
+            // right -> middle, middle -> left
+            slideBy(top, kFanSlideTime, -_dealSpace);
+            slideBy(under, kFanSlideTime, -_dealSpace);
+        } else {
+            // every old card ends at left
+            slideBy(top, kFanDoubleSlideTime, -2 * _dealSpace);
+            slideBy(under, kFanSlideTime, -_dealSpace);
+        }
+    } else if (size == 2 && count >= 2) {
+        slideBy(_dealVector[1], kFanSlideTime, -_dealSpace);
+    }
+}
+
+void MainScene::createMoveFlipAniOne() {
+    if (_beganVector.empty()) return;
+    _extraIndex = -1;
+    BasePoker* poker = _beganVector.front();
+    // A one-card draw always shows the cycle list's element 0 as its index.
+    _extraIndex = 0;
+    _flipMask->setTouchEnabled(true);
+    const engine::Vec2& waste = _emptyPosition[BasePoker::kWasteSlot];
+    turnForWaste(poker, waste, true);
+
+    const size_t size = _dealVector.size();
+    int place = static_cast<int>(std::min<size_t>(size, 2));
+    if (size >= 3) checkDealMoveFlip(1);
+    const engine::Vec2 target = StockHelpers::fanPlace(this, place);
+    StockHelpers::disableWasteTop(this);
+    StockHelpers::moveStockCardToWaste(this, 0);
+
+    const float duration = poker->getPosition().distance(waste) / kOneCardSpeed;
+    poker->runAction(
+        engine::Sequence::create(engine::MoveTo::create(duration, target),
+                                 engine::CallFunc::create([this, poker] { onFlipOneEnd(poker); })));
+}
+
+void MainScene::onFlipOneEnd(BasePoker* poker) {
+    // Recorded while the card still carries slot 0: the step reads as a turn from the stock.
+    DataManager* data = DataManager::getInstance();
+    data->addCurSteps(poker, data->getCurScore(), false, 1);
+    poker->setRowPosition(BasePoker::kWasteSlot);
+    _flipMask->setTouchEnabled(false);
+    StockHelpers::enableStockTop(this);
+}
+
+void MainScene::createMoveFlipAniThree() {
+    const size_t stock = _beganVector.size();
+    if (stock == 0) return;
+    _extraIndex = -1;
+    StockHelpers::disableWasteTop(this);
+    _flipMask->setTouchEnabled(true);
+
+    if (stock >= 3) {
+        checkDealMoveFlip(3);
+        // Element 2 lands left, element 1 middle, element 0 (the first in the stock) right, on top.
+        for (int i = 2; i >= 0; --i) {
+            BasePoker* poker = StockHelpers::moveStockCardToWaste(this, static_cast<size_t>(i));
+            const engine::Vec2 target = StockHelpers::fanPlace(this, 2 - i);
+            StockHelpers::flyThreeCardDraw(
+                this, poker, target, kThreeCardFirstTime + kThreeCardStepTime * static_cast<float>(2 - i), i,
+                3);
+        }
+    } else if (stock == 2) {
+        checkDealMoveFlip(2);
+        // Onto cards already there: middle then right; onto an empty waste: left then middle.
+        const int shift = _dealVector.empty() ? 1 : 2;
+        for (int i = 1; i >= 0; --i) {
+            BasePoker* poker = StockHelpers::moveStockCardToWaste(this, static_cast<size_t>(i));
+            const engine::Vec2 target = StockHelpers::fanPlace(this, shift - i);
+            StockHelpers::flyThreeCardDraw(
+                this, poker, target, kThreeCardFirstTime + kThreeCardStepTime * static_cast<float>(1 - i),
+                1 - i, 2);
+        }
+    } else {
+        checkDealMoveFlip(1);
+        const int place = static_cast<int>(std::min<size_t>(_dealVector.size(), 2));
+        const engine::Vec2 target = StockHelpers::fanPlace(this, place);
+        BasePoker* poker = StockHelpers::moveStockCardToWaste(this, 0);
+        StockHelpers::flyThreeCardDraw(this, poker, target, kThreeCardFirstTime, 0, 1);
+    }
+}
+
+void MainScene::onFlipThreeEnd(BasePoker* poker, int index, int count) {
+    // The draw is over when its index-0 card lands, or at once when it emptied
+    // the stock (then this runs for every card of the draw).
+    if (_beganVector.empty() || index == 0) {
+        StockHelpers::enableStockTop(this);
+        if (!_dealVector.empty()) {
+            BasePoker* top = _dealVector.back();
+            top->setTouchEnabled(true);
+            _extraIndex = findExtraVectorPoker(top);
+            // One step per draw, naming the card that ends on top while it still carries slot 0.
+            if (index == 0) {
+                DataManager* data = DataManager::getInstance();
+                data->addCurSteps(top, data->getCurScore(), false, count);
+            }
+        }
+        _flipMask->setTouchEnabled(false);
+    }
+    poker->setRowPosition(BasePoker::kWasteSlot);
+}
+
+int MainScene::findExtraVectorPoker(BasePoker* poker) {
+    auto found = std::find(_extraVector.begin(), _extraVector.end(), poker);
+    return static_cast<int>(found - _extraVector.begin());
+}
+
+bool MainScene::resetFlipPoker() {
+    if (_dealVector.empty()) return false;
+    // The new stock is the cycle list in its order: the card turned first in
+    // the last pass is turned first again; the cycle list itself is unchanged.
+    const int count = static_cast<int>(_extraVector.size());
+    const engine::Vec2& stock = _emptyPosition[BasePoker::kStockSlot];
+    for (int i = count - 1; i >= 0; --i) {
+        BasePoker* poker = _extraVector[static_cast<size_t>(i)];
+        poker->setShowing(false);
+        poker->setLocation(stock + _beganSpace * static_cast<float>(count - 1 - i));
+        poker->setZOrder(kStockZOrder);
+        poker->setRowPosition(BasePoker::kStockSlot);
+        poker->setTouchEnabled(false);
+        poker->stopAllActions();
+        _beganVector.insert(_beganVector.begin(), poker);
+    }
+    _dealVector.clear();
+    if (!_beganVector.empty()) _beganVector.front()->setTouchEnabled(true);
+    _emptyVector[BasePoker::kStockSlot]->setTouchEnabled(false);
+    return true;
+}
+
+void MainScene::resetPokerToDeal() {
+    const size_t count = _beganVector.size();
+    if (count == 0) return;
+    for (size_t i = 0; i < count; ++i) {
+        BasePoker* poker = _beganVector[i];
+        // All but the top two lie at left; the second-last at middle, the last at right.
+        int place = 0;
+        if (count == 2) {
+            place = static_cast<int>(i);
+        } else if (count >= 3) {
+            place = i + 2 < count ? 0 : static_cast<int>(i + 3 - count);
+        }
+        poker->setZOrder(kPileZOrder);
+        poker->setShowing(true);
+        poker->setRowPosition(BasePoker::kWasteSlot);
+        poker->setLocation(StockHelpers::fanPlace(this, place));
+        poker->setTouchEnabled(i + 1 == count);
+        _dealVector.push_back(poker);
+    }
+    _beganVector.clear();
+    _emptyVector[BasePoker::kStockSlot]->setTouchEnabled(true);
+}
+
+void MainScene::spreadPokerToDeal() {
+    const size_t size = _dealVector.size();
+    if (size >= 3) {
+        slideBy(_dealVector[size - 1], kFanSlideTime, 2 * _dealSpace);
+        slideBy(_dealVector[size - 2], kFanSlideTime, _dealSpace);
+    } else if (size == 2) {
+        slideBy(_dealVector[1], kFanSlideTime, _dealSpace);
+    }
+}
