@@ -259,10 +259,16 @@ void MainScene::startSavedOrFreshGame() {
     if (data->isArchiveSucess()) {
         // A snapshot is used at most once: the next background writes a fresh one.
         data->setArchieveSucessBool(false);
-        createPokerWithArchieve();
-        startGameTicks();
-        _isPromptOpen = true;
-        return;
+        if (isArchiveComplete()) {
+            createPokerWithArchieve();
+            startGameTicks();
+            _isPromptOpen = true;
+            return;
+        }
+        // A damaged snapshot would build a table with missing or doubled cards:
+        // start as if none were saved, and its undo log goes with it.
+        engine::log("saved game damaged, not restored");
+        data->setCurStepsIdx(0);
     }
     data->setCurFlipNumber(0);
     data->setCurMoveTimes(0);

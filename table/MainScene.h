@@ -158,6 +158,9 @@ class MainScene : public engine::Layer {
     // --- 3.10 saved game ----------------------------------------------------------------
     void archivePoker();
     void createPokerWithArchieve();
+    // True when the snapshot read at launch describes 52 distinct cards (ids
+    // 0..51, each once, over the thirteen piles); a damaged one must not be rebuilt.
+    bool isArchiveComplete() const;
 
     // --- 3.11 appearance, hand mode and toolbar handlers -------------------------------
     void onSetEvt(engine::Ref* sender, engine::TouchEventType type);

@@ -1,0 +1,170 @@
+// The hint: on demand (the toolbar button) the suggested card jitters; after
+// 21 idle seconds of a game a pulsing glow lies under it until the next touch.
+// With nothing playable the hint points at the stock: its top card, or the
+// empty stock slot when only a recycle is left.
+//
+// The four tests are the move rules without committing anything; only the
+// top card of the waste and of each column is ever suggested.
+#include "audio/MusicManager.h"
+#include "cards/Shake.h"
+#include "engine/action/Actions.h"
+#include "engine/scene/Sprite.h"
+#include "table/MainScene.h"
+
+namespace {
+
+constexpr const char* kGlowFile = "animation/Glimmer_huangdi.png";
+constexpr int kAceRank = 1;
+constexpr int kKingRank = 13;
+// The automatic hint shows once the idle count passes this many seconds.
+constexpr int kIdleSecondsBeforeHint = 20;
+constexpr float kJitterDuration = 0.2f;
+constexpr float kJitterStrengthX = 12;
+constexpr float kGlowFadeDuration = 1.0f;
+constexpr float kStockPulseScale = 1.05f;
+constexpr float kStockPulseDuration = 0.08f;
+constexpr float kStockBlinkDuration = 0.15f;
+
+}  // namespace
+
+struct HintHelpers {
+    // True when the slot has nothing on it and is not the card's own pile.
+    static bool isFreeOtherSlot(const BasePoker* slot, const BasePoker* poker) {
+        return slot->getNextPoker() == nullptr && slot->getRowPosition() != poker->getRowPosition();
+    }
+
+    // True when T is the top of a pile other than the card's.
+    static bool isOtherPileTop(const BasePoker* top, const BasePoker* poker) {
+        return top->getNextPoker() == nullptr && top->getRowPosition() != poker->getRowPosition();
+    }
+
+    // The endless fade-out / fade-in of the glow.
+    static engine::Action* glowPulse() {
+        return engine::RepeatForever::create(engine::Sequence::create(
+            engine::FadeOut::create(kGlowFadeDuration), engine::FadeIn::create(kGlowFadeDuration)));
+    }
+
+    // The glow under a card or slot: it is re-ordered after the glow so that it draws above it.
+    static void showGlowUnder(MainScene& table, BasePoker* target, int zOrder) {
+        engine::Sprite* glow = engine::Sprite::create(kGlowFile);
+        if (!glow) return;
+        table._promptNode = glow;
+        target->setZOrder(zOrder + 1);
+        glow->setPosition(target->getPosition());
+        table.addChild(glow, zOrder);
+        target->setZOrder(zOrder);
+        glow->runAction(glowPulse());
+    }
+
+    static void jitter(MainScene& table, BasePoker* poker) {
+        // Nothing may be touched while the card shakes.
+        table._touchMask->setTouchEnabled(true);
+        auto* sequence = engine::Sequence::create(
+            FallOffShake::createWithStrength(kJitterDuration, kJitterStrengthX, 0),
+            engine::CallFunc::create([&table] { table._touchMask->setTouchEnabled(false); }));
+        sequence->setTag(MainScene::kCardAnimationTag);
+        poker->runAction(sequence);
+    }
+
+    static void pulseStockSlot(BasePoker* slot) {
+        if (slot->getActionByTag(MainScene::kCardAnimationTag)) return;
+        auto* grow = engine::ScaleBy::create(kStockPulseDuration, kStockPulseScale);
+        auto* pulse = engine::Sequence::create(grow, grow->reverse());
+        pulse->setTag(MainScene::kCardAnimationTag);
+        slot->runAction(pulse);
+        auto* blink = engine::Blink::create(kStockBlinkDuration, 1);
+        blink->setTag(MainScene::kCardAnimationTag);
+        slot->runAction(blink);
+    }
+};
+
+void MainScene::onPromptEvt(engine::Ref*, engine::TouchEventType type) {
+    if (type != engine::TouchEventType::Ended) return;
+    MusicManager::getInstance()->playAnNiu();
+    promptPoker(0);
+}
+
+void MainScene::updatePromptTime(float dt) {
+    if (!_isPromptOpen || _promptNode) return;
+    _promptTime = static_cast<int>(static_cast<float>(_promptTime) + dt);
+    if (_promptTime > kIdleSecondsBeforeHint) {
+        promptPoker(1);
+        _promptTime = 0;
+    }
+}
+
+void MainScene::promptPoker(int mode) {
+    BasePoker* suggested = checkPrompt();
+    // A card still jittering from the previous press counts as nothing found.
+    if (suggested && !suggested->getActionByTag(kCardAnimationTag)) {
+        if (mode == 0) {
+            HintHelpers::jitter(*this, suggested);
+        } else {
+            HintHelpers::showGlowUnder(*this, suggested, kPileZOrder);
+        }
+        return;
+    }
+    if (_dealVector.empty() || _emptyVector.empty()) return;
+    BasePoker* stockSlot = _emptyVector[BasePoker::kStockSlot];
+    if (mode == 0) {
+        HintHelpers::pulseStockSlot(stockSlot);
+    } else {
+        HintHelpers::showGlowUnder(*this, stockSlot, kStockZOrder);
+    }
+}
+
+BasePoker* MainScene::checkPrompt() {
+    auto playable = [this](BasePoker* poker) {
+        return checkAAndOrderPrompt(poker) || checkPokerAndOrderPrompt(poker) ||
+               checkKAndOrderPrompt(poker) || checkPokerAndDealPrompt(poker);
+    };
+    if (!_dealVector.empty() && playable(_dealVector.back())) return _dealVector.back();
+    for (int slot = BasePoker::kFirstTableauSlot; slot <= BasePoker::kLastTableauSlot; ++slot) {
+        if (slot >= static_cast<int>(_emptyVector.size())) break;
+        BasePoker* top = _emptyVector[slot]->getLastPoker();
+        if (top && playable(top)) return top;
+    }
+    if (!_beganVector.empty()) return _beganVector.front();
+    return nullptr;
+}
+
+bool MainScene::checkAAndOrderPrompt(BasePoker* poker) {
+    if (poker->getNumber() != kAceRank || poker->getNextPoker()) return false;
+    for (int slot = BasePoker::kFirstFoundationSlot; slot <= BasePoker::kLastFoundationSlot; ++slot) {
+        if (slot < static_cast<int>(_emptyVector.size()) &&
+            HintHelpers::isFreeOtherSlot(_emptyVector[slot], poker)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MainScene::checkPokerAndOrderPrompt(BasePoker* poker) {
+    if (poker->getNextPoker()) return false;
+    for (BasePoker* top : _pokerVector) {
+        if (!BasePoker::isFoundationSlot(top->getRowPosition()) || !HintHelpers::isOtherPileTop(top, poker))
+            continue;
+        if (poker->isSameType(top) && top->compareOrder(poker)) return true;
+    }
+    return false;
+}
+
+bool MainScene::checkKAndOrderPrompt(BasePoker* poker) {
+    if (poker->getNumber() != kKingRank) return false;
+    for (int slot = BasePoker::kFirstTableauSlot; slot <= BasePoker::kLastTableauSlot; ++slot) {
+        if (slot < static_cast<int>(_emptyVector.size()) &&
+            HintHelpers::isFreeOtherSlot(_emptyVector[slot], poker)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MainScene::checkPokerAndDealPrompt(BasePoker* poker) {
+    for (BasePoker* top : _pokerVector) {
+        if (!BasePoker::isTableauSlot(top->getRowPosition()) || !HintHelpers::isOtherPileTop(top, poker))
+            continue;
+        if (poker->compareType(top) && poker->compareOrder(top)) return true;
+    }
+    return false;
+}
