@@ -262,6 +262,10 @@ class MainScene : public engine::Layer {
     bool _isRunning = false;
     engine::Layout* _startLayout = nullptr;
     bool _canArchive = true;
+    // Card id -> the index it had in _extraVector when it was played off the
+    // waste (written by checkDeal, taken by the undo of that move). Memory only:
+    // after a restart undo falls back to the end of the waste section.
+    std::map<int, int> _extraLeaveIndex;
 
     // True from the start of a deal (createPoker) until dealAR's last step has
     // filled the stock. While it is set the table is not a complete position:
