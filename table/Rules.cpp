@@ -229,6 +229,8 @@ bool MainScene::checkFlip(BasePoker* poker) {
 
 void MainScene::checkDeal(BasePoker* poker) {
     if (poker->getRowPosition() != BasePoker::kWasteSlot) return;
+    // Undo puts the card back exactly where it left the cycle list.
+    _extraLeaveIndex[poker->getID()] = findExtraVectorPoker(poker);
     std::erase(_extraVector, poker);
     // The played card is the top of the waste (the only one that takes touches).
     std::erase(_dealVector, poker);
