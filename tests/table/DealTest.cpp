@@ -179,6 +179,21 @@ TEST(Deal, TheStartButtonIsCoveredWhileTheDealRuns) {
     EXPECT_FALSE(game.table()->getStartLayout()->isVisible());
 }
 
+TEST(Deal, TouchesOnCardsWaitForTheDealToEnd) {
+    GameHarness game;
+    game.launch();
+    // The lone card of column 0 lands first and is face up while the rest still fly.
+    game.wait(0.2f);
+    ASSERT_TRUE(game.table()->isDealing());
+    BasePoker* first = game.pile(6).front();
+    ASSERT_TRUE(first->isShowing());
+    game.tap(first);
+    EXPECT_FALSE(game.table()->isTiming()) << "the touch mask took the tap";
+    ASSERT_TRUE(game.waitForDeal());
+    game.tap(first);
+    EXPECT_TRUE(game.table()->isTiming()) << "after the deal a card touch starts the clock";
+}
+
 // Playing the start panel through the touch dispatcher.
 class StartPanelDealTest : public ::testing::Test {
   protected:

@@ -182,4 +182,35 @@ TEST_F(LaterLaunchTest, PanelButtonsAreTintedWhilePressed) {
     EXPECT_TRUE(_game.cards().empty()) << "a touch that ends off the button deals nothing";
 }
 
+// What reaches the toolbar-toggle layer beneath the cards.
+TEST(TableTouches, TapsOnNothingTouchableSlideTheToolbarTheCentreButtonDoesNothing) {
+    GameHarness game;
+    game.launch();
+    ASSERT_TRUE(game.waitForDeal());
+    engine::Layout* footer = game.table()->getFooter();
+    const float shownY = footer->getPositionY();
+    const float height = footer->getContentSize().height;
+
+    game.tap(game.findByImage("ui_res/Bt_GameCenter.png"));
+    game.wait(0.3f);
+    EXPECT_FLOAT_EQ(footer->getPositionY(), shownY) << "the centre button takes the tap and does nothing";
+
+    struct Case {
+        const char* what;
+        engine::Vec2 point;
+    };
+    const Case cases[] = {
+        {"the empty table", {320, 400}},
+        {"a face-down card", GameHarness::centreOf(game.pile(12).front())},
+        {"a foundation slot", GameHarness::centreOf(game.slot(3))},
+    };
+    float expectedY = shownY;
+    for (const Case& c : cases) {
+        game.tap(c.point);
+        game.wait(0.3f);
+        expectedY = expectedY == shownY ? shownY - height : shownY;
+        EXPECT_FLOAT_EQ(footer->getPositionY(), expectedY) << c.what;
+    }
+}
+
 }  // namespace
