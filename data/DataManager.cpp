@@ -168,8 +168,12 @@ void DataManager::setCurStepsIdx(int index) { writeInt("move_steps_id", index < 
 // --- saved-game archive ------------------------------------------------------------------
 
 void DataManager::setArchieveData(int slot, int position, BasePoker* poker) {
-    writeInt(numberedKey("number_key_", slot, position), poker ? poker->getID() : -1);
-    writeBool(numberedKey("show_key_", slot, position), poker ? poker->isShowing() : false);
+    setArchieveData(slot, position, poker ? poker->getID() : -1, poker ? poker->isShowing() : false);
+}
+
+void DataManager::setArchieveData(int slot, int position, int pokerId, bool isShow) {
+    writeInt(numberedKey("number_key_", slot, position), pokerId);
+    writeBool(numberedKey("show_key_", slot, position), isShow);
 }
 
 void DataManager::getArchieveData(int slot, int position, tArchieveData& data) {

@@ -99,6 +99,8 @@ class DataManager {
     // --- saved-game archive -----------------------------------------------------
     // Card at `position` of slot `slot`: its id and face-up state.
     void setArchieveData(int slot, int position, BasePoker* poker);
+    // The same record given by value: a card as it will lie once the running deal has landed.
+    void setArchieveData(int slot, int position, int pokerId, bool isShow);
     void getArchieveData(int slot, int position, tArchieveData& data);
     void setMaxVectorNumber(int slot, int count);
     int getMaxVectorNumber(int slot);

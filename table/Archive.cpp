@@ -79,22 +79,13 @@ struct ArchiveHelpers {
         return piles;
     }
 
-    static void writeSavedCard(int slot, int position, const SavedCard& card) {
-        // The same keys DataManager::setArchieveData writes; the card need not
-        // be in that state on the table yet (a save during the deal).
-        engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
-        const std::string suffix = std::to_string(slot) + "_" + std::to_string(position);
-        store.setIntegerForKey("number_key_" + suffix, card.pokerId);
-        store.setBoolForKey("show_key_" + suffix, card.isShow);
-    }
-
     static void writePiles(const std::vector<SavedPile>& piles) {
         DataManager* data = DataManager::getInstance();
         for (int slot = 0; slot < BasePoker::kSlotCount; ++slot) {
             const SavedPile& pile = piles[slot];
             const int count = static_cast<int>(pile.size());
             for (int position = 0; position < count; ++position)
-                writeSavedCard(slot, position, pile[position]);
+                data->setArchieveData(slot, position, pile[position].pokerId, pile[position].isShow);
             data->setMaxVectorNumber(slot, count);
             engine::log("row:%d===max:%d", slot, count);
         }
@@ -232,6 +223,8 @@ bool MainScene::isArchiveComplete() const {
                 ids.insert(record->pokerId);
         }
     }
+    // An empty snapshot is whole too: it restores an empty table.
+    if (count == 0) return true;
     return count == BasePoker::kCardCount && static_cast<int>(ids.size()) == BasePoker::kCardCount;
 }
 

@@ -159,7 +159,8 @@ class MainScene : public engine::Layer {
     void archivePoker();
     void createPokerWithArchieve();
     // True when the snapshot read at launch describes 52 distinct cards (ids
-    // 0..51, each once, over the thirteen piles); a damaged one must not be rebuilt.
+    // 0..51, each once, over the thirteen piles) or no card at all; a damaged
+    // one must not be rebuilt.
     bool isArchiveComplete() const;
 
     // --- 3.11 appearance, hand mode and toolbar handlers -------------------------------
