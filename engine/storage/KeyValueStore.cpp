@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <optional>
@@ -148,6 +149,22 @@ struct KeyValueStore::Impl {
         return isDamageCode(code) ? OpenOutcome::Damaged : OpenOutcome::Failed;
     }
 
+    // SQLite deletes the -wal and -shm of a file it could not read when the
+    // connection closes, and the log may hold the latest writes. So before
+    // each open they get a second name (a hard link) that moveAside() can keep.
+    void holdSidecars() {
+        for (const char* suffix : {"-wal", "-shm"}) {
+            std::string sidecar = path + suffix;
+            std::string held = sidecar + ".held";
+            std::remove(held.c_str());
+            if (fileExists(sidecar)) ::link(sidecar.c_str(), held.c_str());
+        }
+    }
+
+    void releaseSidecars() {
+        for (const char* suffix : {"-wal", "-shm"}) std::remove((path + suffix + ".held").c_str());
+    }
+
     // Renames the file with its -wal and -shm to "<path>.corrupt-<n>" (the
     // first free n), so nothing of it is lost and the next open starts empty.
     std::string moveAside() {
@@ -159,8 +176,14 @@ struct KeyValueStore::Impl {
         // Where the file cannot be renamed, a new one cannot be made either: leave it be.
         if (std::rename(path.c_str(), target.c_str()) != 0) return "";
         for (const char* suffix : {"-wal", "-shm"}) {
-            std::string from = path + suffix;
-            if (fileExists(from)) std::rename(from.c_str(), (target + suffix).c_str());
+            std::string sidecar = path + suffix;
+            std::string held = sidecar + ".held";
+            if (fileExists(held)) {
+                std::rename(held.c_str(), (target + suffix).c_str());
+                std::remove(sidecar.c_str());
+            } else if (fileExists(sidecar)) {
+                std::rename(sidecar.c_str(), (target + suffix).c_str());
+            }
         }
         return target;
     }
@@ -234,7 +257,9 @@ bool KeyValueStore::open(const std::string& path) {
     impl.triedDefault = true;
     impl.path = path;
     std::string reason;
+    impl.holdSidecars();
     OpenOutcome outcome = impl.tryOpen(&reason);
+    if (outcome != OpenOutcome::Damaged) impl.releaseSidecars();
     if (outcome == OpenOutcome::Ready) return true;
     impl.closeDatabase();
     if (outcome == OpenOutcome::Failed) {
@@ -242,6 +267,7 @@ bool KeyValueStore::open(const std::string& path) {
         return false;
     }
     std::string movedTo = impl.moveAside();
+    impl.releaseSidecars();
     if (movedTo.empty()) {
         engine::log("STORE: '%s' is unreadable (%s) and cannot be moved aside", path.c_str(), reason.c_str());
         return false;

@@ -164,6 +164,10 @@ TEST_F(KeyValueStoreTest, CorruptFileIsMovedAsideForAnEmptyStore) {
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         std::ofstream(storePath(), std::ios::binary | std::ios::trunc) << garbage;
+        // Its log (maybe holding the latest writes) and index go with it, though
+        // SQLite deletes both when it gives up on the file.
+        std::ofstream(storePath() + "-wal", std::ios::binary | std::ios::trunc) << "wal of round " << round;
+        std::ofstream(storePath() + "-shm", std::ios::binary | std::ios::trunc) << "shm of round " << round;
         log.clear();
 
         ASSERT_TRUE(store().open(storePath()));
@@ -172,6 +176,9 @@ TEST_F(KeyValueStoreTest, CorruptFileIsMovedAsideForAnEmptyStore) {
         std::string aside = storePath() + ".corrupt-" + std::to_string(round);
         ASSERT_TRUE(std::filesystem::exists(aside));
         EXPECT_EQ(std::filesystem::file_size(aside), garbage.size());
+        EXPECT_EQ(engine::FileUtils::getContents(aside + "-wal"), "wal of round " + std::to_string(round));
+        EXPECT_TRUE(std::filesystem::exists(aside + "-shm"));  // an index SQLite rebuilds: only kept
+        EXPECT_FALSE(std::filesystem::exists(storePath() + "-wal.held"));
 
         EXPECT_FALSE(store().hasKey("best"));
         store().setIntegerForKey("best", 7);
