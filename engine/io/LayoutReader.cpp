@@ -128,19 +128,16 @@ Node* TreeBuilder::build(const Value& object, const std::string& where) {
 }
 
 Node* TreeBuilder::makeKind(const std::string& type, const Value& object, const std::string& where) {
-    std::optional<std::string> image;
     if (type == "Node") return Node::create();
     if (type == "Layout") return makeLayout(object, where);
     if (type == "Button") return makeButton(object, where);
     if (type == "Text") return makeText(object, where);
     if (type == "Skeleton") return makeSkeleton(object, where);
-    if (type == "ImageView") {
+    if (type == "ImageView" || type == "Sprite") {
+        std::optional<std::string> image;
         if (!readString(object, "image", where, &image)) return nullptr;
+        if (type == "Sprite") return image ? Sprite::create(*image) : Sprite::create();
         return image ? ImageView::create(*image) : ImageView::create();
-    }
-    if (type == "Sprite") {
-        if (!readString(object, "image", where, &image)) return nullptr;
-        return image ? Sprite::create(*image) : Sprite::create();
     }
     return fail(where, "unknown widget type '" + type + "'");
 }
