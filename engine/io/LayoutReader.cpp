@@ -121,7 +121,7 @@ Node* TreeBuilder::build(const Value& object, const std::string& where) {
     if (!object.HasMember("tag") || !object["tag"].IsInt()) return fail(where, "'tag' must be an integer");
     std::string type = object["type"].GetString();
     Node* node = makeKind(type, object, where);
-    if (!node) return nullptr;
+    if (!node) return fail(where, "cannot make a " + type);  // the first problem stays the one logged
     node->setTag(object["tag"].GetInt());
     if (!applyCommon(node, type, object, where) || !addChildren(node, object, where)) return nullptr;
     return node;
