@@ -2,8 +2,10 @@
 // assets, driven by scripts, read back through its dumps and screenshots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 #include "ChildProcess.h"
 #include "HostTestSupport.h"
@@ -110,6 +112,7 @@ TEST_F(HeadlessRunTest, EachDumpListsOnlyTheSoundsSinceThePreviousOne) {
     rapidjson::Document first, second;
     ASSERT_TRUE(parseJson(lines[0], first) && parseJson(lines[1], second));
     ASSERT_TRUE(first["audio"].IsArray());
+    EXPECT_GT(first["audio"].Size(), 0u) << lines[0];
     for (const auto& request : first["audio"].GetArray()) {
         EXPECT_TRUE((request.HasMember("file") && request["file"].IsString() && request["loop"].IsBool()) ||
                     (request.HasMember("stop") && request["stop"].IsTrue()));
@@ -152,13 +155,81 @@ TEST_F(HeadlessRunTest, TheTemporaryDataFolderIsRemovedHoweverTheRunEnds) {
     }
 }
 
-TEST_F(HeadlessRunTest, QuitEndsTheRunAtOnce) {
+// Every card of a dump as (id, slot, face up), sorted by id.
+std::vector<std::tuple<int, int, bool>> cardsOf(const rapidjson::Value& node) {
+    std::vector<std::tuple<int, int, bool>> cards;
+    std::function<void(const rapidjson::Value&)> walk = [&](const rapidjson::Value& n) {
+        if (n.HasMember("card"))
+            cards.emplace_back(n["card"].GetInt(), n["slot"].GetInt(), n["showing"].GetBool());
+        for (const auto& child : n["children"].GetArray()) walk(child);
+    };
+    walk(node);
+    std::sort(cards.begin(), cards.end());
+    return cards;
+}
+
+// The centre of the box of the first node with this "slot" that is not a card.
+bool slotCentre(const rapidjson::Value& node, int slot, float& x, float& y) {
+    if (node.HasMember("slot") && !node.HasMember("card") && node["slot"].GetInt() == slot) {
+        x = node["box"][0].GetFloat() + node["box"][2].GetFloat() / 2;
+        y = node["box"][1].GetFloat() + node["box"][3].GetFloat() / 2;
+        return true;
+    }
+    for (const auto& child : node["children"].GetArray()) {
+        if (slotCentre(child, slot, x, y)) return true;
+    }
+    return false;
+}
+
+size_t cardsInSlot(const rapidjson::Value& scene, int slot) {
+    const auto cards = cardsOf(scene);
+    return std::count_if(cards.begin(), cards.end(),
+                         [&](const auto& card) { return std::get<1>(card) == slot; });
+}
+
+TEST_F(HeadlessRunTest, ATapWhereTheDumpShowsTheStockTurnsACardOntoTheWaste) {
+    Interactive klondike(headless({"--script", "-"}));
+    std::string line;
+    rapidjson::Document dealt, turned;
+    klondike.writeLine("wait 3");
+    klondike.writeLine("dump -");
+    ASSERT_TRUE(klondike.readLine(line));
+    ASSERT_TRUE(parseJson(line, dealt));
+    float x = 0, y = 0;
+    ASSERT_TRUE(slotCentre(dealt["scene"], 0, x, y)) << "no stock slot in the dump";
+    const size_t stock = cardsInSlot(dealt["scene"], 0);
+    ASSERT_GT(stock, 0u);
+
+    klondike.writeLine("tap " + std::to_string(x) + " " + std::to_string(y));
+    klondike.writeLine("wait 1");
+    klondike.writeLine("dump -");
+    ASSERT_TRUE(klondike.readLine(line));
+    ASSERT_TRUE(parseJson(line, turned));
+    EXPECT_EQ(cardsInSlot(turned["scene"], 0), stock - 1);
+    EXPECT_EQ(cardsInSlot(turned["scene"], 1), cardsInSlot(dealt["scene"], 1) + 1);
+    EXPECT_EQ(klondike.finish(), 0);
+}
+
+TEST_F(HeadlessRunTest, QuitEndsTheEngineSoTheNextLaunchRestoresTheTable) {
     const std::string dataDir = path("data");
-    const Finished run = runKlondike(headless({"--script", "-", "--data-dir", dataDir, "--dump", "-"}),
-                                     "wait 1\nquit\ndump -\n");
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "") << "nothing runs after quit";
-    EXPECT_TRUE(std::filesystem::exists(dataDir + "/store.sqlite")) << "the store lives in --data-dir";
+    const Finished quitting = runKlondike(headless({"--script", "-", "--data-dir", dataDir, "--dump", "-"}),
+                                          "wait 3\ndump -\nquit\ndump -\n");
+    ASSERT_EQ(quitting.status, 0) << quitting.err;
+    const std::vector<std::string> lines = linesOf(quitting.out);
+    ASSERT_EQ(lines.size(), 1u) << "nothing runs after quit, not even the final dump";
+    rapidjson::Document before;
+    ASSERT_TRUE(parseJson(lines[0], before));
+
+    // Another day on the clock: a fresh deal would differ, a restored table does not.
+    std::vector<std::string> later = headless({"--data-dir", dataDir, "--frames", "120", "--dump", "-"});
+    later[std::find(later.begin(), later.end(), "--now") - later.begin() + 1] = "1700090000";
+    const Finished relaunch = runKlondike(later);
+    ASSERT_EQ(relaunch.status, 0) << relaunch.err;
+    rapidjson::Document after;
+    ASSERT_TRUE(parseJson(relaunch.out, after));
+    const auto cards = cardsOf(before["scene"]);
+    EXPECT_EQ(cards.size(), 52u);
+    EXPECT_EQ(cardsOf(after["scene"]), cards);
 }
 
 }  // namespace
