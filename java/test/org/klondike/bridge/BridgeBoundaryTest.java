@@ -191,6 +191,7 @@ public final class BridgeBoundaryTest {
             {"a\u0000b.png", "https://example.com/", new byte[] {'a', 0, 'b', '.', 'p', 'n', 'g'}},
             {"\uD83D.png", "https://example.com/", new byte[] {(byte) 0xEF, (byte) 0xBF, (byte) 0xBD, '.', 'p', 'n', 'g'}},
             {"", "", null},
+            {null, null, new byte[0]},  // a Java null is no picture, not a crash
         };
         for (Object[] row : cases) {
             String picture = (String) row[0];
@@ -198,8 +199,9 @@ public final class BridgeBoundaryTest {
             byte[] expected = row[2] != null ? (byte[]) row[2] : picture.getBytes(StandardCharsets.UTF_8);
             BridgeJNI.OnAdsImageDownloadOk(picture, link);
             byte[][] promo = BridgeProbe.promo();
-            Check.equal(hex(expected), hex(promo[0]), "picture bytes of " + Arrays.toString(picture.toCharArray()));
-            Check.equal(hex(link.getBytes(StandardCharsets.UTF_8)), hex(promo[1]), "link bytes of " + link);
+            Check.equal(hex(expected), hex(promo[0]), "picture bytes of " + (picture != null ? Arrays.toString(picture.toCharArray()) : null));
+            String expectedLink = link != null ? hex(link.getBytes(StandardCharsets.UTF_8)) : "";
+            Check.equal(expectedLink, hex(promo[1]), "link bytes of " + link);
         }
         Check.equal(0, BridgeProbe.tick(), "a promo sets no flag");
     }
