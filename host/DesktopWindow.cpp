@@ -86,7 +86,6 @@ bool DesktopWindow::open(const HostOptions& options) {
     _renderer = std::make_unique<engine::Renderer>(_sdlRenderer);
     engine::Engine::getInstance().setRenderer(_renderer.get());
     engine::AudioPlayer::setInstance(engine::createSdlAudioPlayer());
-    _lastFrame = _nextFrame = SDL_GetPerformanceCounter();
     return true;
 }
 
@@ -107,6 +106,8 @@ void DesktopWindow::runUntilClosed() {
 }
 
 void DesktopWindow::waitForNextFrame() {
+    // Frame time starts with the first frame, not before the game's launch.
+    if (_nextFrame == 0) _lastFrame = _nextFrame = SDL_GetPerformanceCounter();
     SDL_Event event;
     for (;;) {
         const Uint64 now = SDL_GetPerformanceCounter();
