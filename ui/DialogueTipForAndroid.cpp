@@ -82,7 +82,8 @@ DialogueTipForAndroid* DialogueTipForAndroid::addTip(const std::string& picture,
         return nullptr;
     }
     engine::log("DialogueTipForAndroid Create");
-    DialogueTipForAndroid* dialog = engine::initAndAutorelease(new (std::nothrow) DialogueTipForAndroid(), picture, link);
+    DialogueTipForAndroid* dialog =
+        engine::initAndAutorelease(new (std::nothrow) DialogueTipForAndroid(), picture, link);
     if (dialog == nullptr) return nullptr;
     scene->addChild(dialog, kDialogTag, kDialogTag);
     return dialog;
