@@ -104,6 +104,11 @@ public final class BridgeBoundaryTest {
             Check.equal(List.of(row[2]), recorder.take(), row[1] + " chinese=" + row[0]);
         }
         BridgeProbe.setChinese(false);
+        // share does not attach a thread: from a thread that is not attached it is dropped silently.
+        BridgeProbe.takeLog();
+        BridgeProbe.requestOnNativeThread("shareDefault");
+        Check.equal(List.of(), recorder.take(), "share from an unattached thread");
+        Check.equal(0, BridgeProbe.takeLog().length, "log lines");
     }
 
     static void linkSharesReachNothing() {
