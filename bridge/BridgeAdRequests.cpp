@@ -20,6 +20,9 @@ int s_resumeRelayTarget = 0;
 
 // The Java side may ask for a resume from any thread; the engine may only be
 // touched on the rendering thread, so a frame timer hands the request over.
+// Our engine's only pause is the stopped frame loop, which runs no timers and
+// is restarted by the foreground hook; nothing in the game pauses it, so in
+// practice the relay finds the loop running and the restart changes nothing.
 void installResumeRelay() {
     engine::Engine::getInstance().getScheduler().schedule(
         [](float) {
