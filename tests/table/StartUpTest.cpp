@@ -4,11 +4,14 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <thread>
+#include <utility>
 
 #include "GameHarness.h"
 #include "app/DesignResolution.h"
 #include "bridge/BridgeAd.h"
+#include "data/DataManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/View.h"
 #include "ui/DialogueTipForAndroid.h"
@@ -70,6 +73,42 @@ TEST(StartUp, BackgroundStopsTheFrameLoopAndForegroundRestartsIt) {
     EXPECT_FALSE(engine::Engine::getInstance().isAnimating());
     app->applicationWillEnterForeground();
     EXPECT_TRUE(engine::Engine::getInstance().isAnimating());
+}
+
+TEST(StartUp, EveryTripToTheBackgroundSavesTheTable) {
+    GameHarness game;
+    game.launch();
+    ASSERT_TRUE(game.waitForDeal());
+    DataManager* data = DataManager::getInstance();
+    engine::Application* app = engine::Application::getInstance();
+    for (int trip = 0; trip < 2; ++trip) {
+        data->setArchieveSucessBool(false);
+        app->applicationDidEnterBackground();
+        EXPECT_TRUE(data->isArchiveSucess()) << "trip " << trip << ", nothing moved since the last one";
+        app->applicationWillEnterForeground();
+    }
+}
+
+TEST(StartUp, TheNextLaunchRestoresTheSavedTableAndRunsIt) {
+    GameHarness game;
+    game.launch();
+    ASSERT_TRUE(game.waitForDeal());
+    std::map<int, std::pair<engine::Vec2, bool>> before;
+    for (Poker* poker : game.cards()) before[poker->getID()] = {poker->getPosition(), poker->isShowing()};
+    engine::Application::getInstance()->applicationDidEnterBackground();
+
+    game.relaunch();
+    MainScene* table = game.table();
+    ASSERT_EQ(game.cards().size(), 52u);
+    for (Poker* poker : game.cards()) {
+        EXPECT_NEAR(poker->getPositionX(), before[poker->getID()].first.x, 1e-3) << "card " << poker->getID();
+        EXPECT_NEAR(poker->getPositionY(), before[poker->getID()].first.y, 1e-3) << "card " << poker->getID();
+        EXPECT_EQ(poker->isShowing(), before[poker->getID()].second) << "card " << poker->getID();
+    }
+    EXPECT_TRUE(table->isRunning());
+    EXPECT_FALSE(table->isTiming()) << "the clock waits for the first card touch";
+    EXPECT_FALSE(DataManager::getInstance()->isArchiveSucess()) << "a snapshot is used once";
+    EXPECT_FALSE(game.table()->isDealing());
 }
 
 // The ticker runs every frame; the Java side's flag word arrives from another thread.
