@@ -228,10 +228,6 @@ void Sequence::startWithTarget(Node* target) {
     _started = false;
 }
 
-void Sequence::step(float dt) {
-    ActionInterval::step(dt);
-}
-
 // Drives the parts up to the sequence's time: every part whose end lies at or
 // before it is finished (and stopped) in this same frame, and the next one
 // starts with the time left over.
@@ -302,9 +298,9 @@ void Spawn::startWithTarget(Node* target) {
     for (FiniteTimeAction* action : _actions) action->startWithTarget(target);
 }
 
-void Spawn::step(float dt) {
-    ActionInterval::step(dt);
-    for (FiniteTimeAction* action : _actions) driveTo(action, _elapsed);
+// Driven by time, not by steps, so a spawn nested in a sequence or an easing runs too.
+void Spawn::update(float t) {
+    for (FiniteTimeAction* action : _actions) driveTo(action, t * _duration);
 }
 
 void Spawn::stop() {
@@ -384,11 +380,11 @@ void Repeat::startWithTarget(Node* target) {
     _inner->startWithTarget(target);
 }
 
-void Repeat::step(float dt) {
-    ActionInterval::step(dt);
+void Repeat::update(float t) {
     const float round = _inner->getDuration();
+    const float time = t * _duration;
     while (_done < _times) {
-        float local = _elapsed - round * _done;
+        float local = time - round * _done;
         if (_done + 1 == _times) local = std::min(local, round);
         driveTo(_inner, local);
         if (!partDone(_inner, local)) break;

@@ -115,7 +115,6 @@ public:
     static Sequence* create(A*... actions) { return create(std::vector<FiniteTimeAction*>{actions...}); }
     ~Sequence() override;
     void startWithTarget(Node* target) override;
-    void step(float dt) override;
     void update(float t) override;
     void stop() override;
     bool isDone() const override;
@@ -136,7 +135,7 @@ public:
     static Spawn* create(A*... actions) { return create(std::vector<FiniteTimeAction*>{actions...}); }
     ~Spawn() override;
     void startWithTarget(Node* target) override;
-    void step(float dt) override;
+    void update(float t) override;
     void stop() override;
     bool isDone() const override;
     FiniteTimeAction* clone() const override;
@@ -166,7 +165,7 @@ public:
     static Repeat* create(FiniteTimeAction* action, unsigned times);
     ~Repeat() override;
     void startWithTarget(Node* target) override;
-    void step(float dt) override;
+    void update(float t) override;
     void stop() override;
     bool isDone() const override;
     FiniteTimeAction* clone() const override;

@@ -97,6 +97,26 @@ TEST_F(ActionTest, SpawnRunsPartsTogetherAndRepeatForeverNeverEnds) {
     EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
 }
 
+TEST_F(ActionTest, CompositesNestedInASequenceAreDrivenToo) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    bool called = false;
+    n->runAction(Sequence::create(Spawn::create(MoveBy::create(0.1f, {10, 0}), ScaleTo::create(0.1f, 2)),
+                                  Repeat::create(MoveBy::create(0.05f, {0, 5}), 2),
+                                  CallFunc::create([&] { called = true; })));
+    frames(1);
+    Engine::getInstance().stepFrame(0.05f);
+    EXPECT_FLOAT_EQ(n->getPositionX(), 5);
+    EXPECT_FLOAT_EQ(n->getScale(), 1.5f);
+    Engine::getInstance().stepFrame(0.1f);  // spawn done, first round of the repeat done
+    EXPECT_FLOAT_EQ(n->getPositionX(), 10);
+    EXPECT_NEAR(n->getPositionY(), 5, 1e-4);
+    EXPECT_FALSE(called);
+    Engine::getInstance().stepFrame(0.05f);
+    EXPECT_NEAR(n->getPositionY(), 10, 1e-4);
+    EXPECT_TRUE(called);
+}
+
 TEST_F(ActionTest, EasingsKeepTheirEndPoints) {
     for (auto make : {+[](ActionInterval* a) -> ActionInterval* { return EaseSineInOut::create(a); },
                       +[](ActionInterval* a) -> ActionInterval* { return EaseSineOut::create(a); },
