@@ -34,9 +34,14 @@ pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::st
             int inRead, int outWrite, int errWrite, const std::vector<int>& closeInChild) {
     std::vector<std::string> argv{KLONDIKE_BINARY};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> env;
-    for (char** entry = environ; *entry; ++entry) env.emplace_back(*entry);
-    env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
+    // Ours first, then every inherited entry whose name we do not set.
+    std::vector<std::string> env(extraEnvironment);
+    auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    for (char** entry = environ; *entry; ++entry) {
+        bool overridden = false;
+        for (const std::string& ours : extraEnvironment) overridden |= nameOf(ours) == nameOf(*entry);
+        if (!overridden) env.emplace_back(*entry);
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (inRead >= 0) posix_spawn_file_actions_adddup2(&actions, inRead, 0);
@@ -116,10 +121,11 @@ Finished runKlondike(const std::vector<std::string>& arguments, const std::strin
     return result;
 }
 
-Interactive::Interactive(const std::vector<std::string>& arguments) {
+Interactive::Interactive(const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& environment) {
     Pipes pipes;
     if (pipe2(pipes.input, O_CLOEXEC) || pipe2(pipes.output, O_CLOEXEC)) return;
-    _pid = spawn(arguments, {}, pipes.input[0], pipes.output[1], -1, {});
+    _pid = spawn(arguments, environment, pipes.input[0], pipes.output[1], -1, {});
     close(pipes.input[0]);
     close(pipes.output[1]);
     _in = pipes.input[1];

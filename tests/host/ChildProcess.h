@@ -24,7 +24,8 @@ Finished runKlondike(const std::vector<std::string>& arguments, const std::strin
 // A running klondike whose standard input and output are ours.
 class Interactive {
   public:
-    explicit Interactive(const std::vector<std::string>& arguments);
+    explicit Interactive(const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& environment = {});
     ~Interactive();
     Interactive(const Interactive&) = delete;
     Interactive& operator=(const Interactive&) = delete;

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "ChildProcess.h"
+#include "DumpQueries.h"
 #include "HostTestSupport.h"
 
 namespace hosttest {
@@ -153,38 +154,6 @@ TEST_F(HeadlessRunTest, TheTemporaryDataFolderIsRemovedHoweverTheRunEnds) {
         EXPECT_NE(run.status, -1) << name;
         EXPECT_TRUE(filesIn(scratch).empty()) << name << ": the data folder was left behind";
     }
-}
-
-// Every card of a dump as (id, slot, face up), sorted by id.
-std::vector<std::tuple<int, int, bool>> cardsOf(const rapidjson::Value& node) {
-    std::vector<std::tuple<int, int, bool>> cards;
-    std::function<void(const rapidjson::Value&)> walk = [&](const rapidjson::Value& n) {
-        if (n.HasMember("card"))
-            cards.emplace_back(n["card"].GetInt(), n["slot"].GetInt(), n["showing"].GetBool());
-        for (const auto& child : n["children"].GetArray()) walk(child);
-    };
-    walk(node);
-    std::sort(cards.begin(), cards.end());
-    return cards;
-}
-
-// The centre of the box of the first node with this "slot" that is not a card.
-bool slotCentre(const rapidjson::Value& node, int slot, float& x, float& y) {
-    if (node.HasMember("slot") && !node.HasMember("card") && node["slot"].GetInt() == slot) {
-        x = node["box"][0].GetFloat() + node["box"][2].GetFloat() / 2;
-        y = node["box"][1].GetFloat() + node["box"][3].GetFloat() / 2;
-        return true;
-    }
-    for (const auto& child : node["children"].GetArray()) {
-        if (slotCentre(child, slot, x, y)) return true;
-    }
-    return false;
-}
-
-size_t cardsInSlot(const rapidjson::Value& scene, int slot) {
-    const auto cards = cardsOf(scene);
-    return std::count_if(cards.begin(), cards.end(),
-                         [&](const auto& card) { return std::get<1>(card) == slot; });
 }
 
 TEST_F(HeadlessRunTest, ATapWhereTheDumpShowsTheStockTurnsACardOntoTheWaste) {

@@ -1,0 +1,147 @@
+#include "VirtualDisplay.h"
+
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace hosttest {
+
+// The few Xlib and XTest calls the tests make, looked up at run time.
+struct VirtualDisplay::Api {
+    void* x11 = nullptr;
+    void* xtst = nullptr;
+    Display* (*openDisplay)(const char*) = nullptr;
+    int (*closeDisplay)(Display*) = nullptr;
+    int (*sync)(Display*, Bool) = nullptr;
+    Status (*queryTree)(Display*, Window, Window*, Window*, Window**, unsigned*) = nullptr;
+    Status (*getWindowAttributes)(Display*, Window, XWindowAttributes*) = nullptr;
+    int (*resizeWindow)(Display*, Window, unsigned, unsigned) = nullptr;
+    int (*freeMemory)(void*) = nullptr;
+    int (*fakeMotion)(Display*, int, int, int, unsigned long) = nullptr;
+    int (*fakeButton)(Display*, unsigned, Bool, unsigned long) = nullptr;
+
+    bool load() {
+        x11 = dlopen("libX11.so.6", RTLD_NOW);
+        xtst = dlopen("libXtst.so.6", RTLD_NOW);
+        if (!x11 || !xtst) return false;
+        return find(x11, "XOpenDisplay", openDisplay) && find(x11, "XCloseDisplay", closeDisplay) &&
+               find(x11, "XSync", sync) && find(x11, "XQueryTree", queryTree) &&
+               find(x11, "XGetWindowAttributes", getWindowAttributes) &&
+               find(x11, "XResizeWindow", resizeWindow) && find(x11, "XFree", freeMemory) &&
+               find(xtst, "XTestFakeMotionEvent", fakeMotion) &&
+               find(xtst, "XTestFakeButtonEvent", fakeButton);
+    }
+    template <typename Function>
+    static bool find(void* library, const char* name, Function& function) {
+        function = reinterpret_cast<Function>(dlsym(library, name));
+        return function != nullptr;
+    }
+};
+
+namespace {
+
+bool socketExists(int number) { return std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)); }
+
+}  // namespace
+
+VirtualDisplay::~VirtualDisplay() {
+    if (_display) _api->closeDisplay(static_cast<Display*>(_display));
+    if (_server > 0) {
+        kill(_server, SIGTERM);
+        waitpid(_server, nullptr, 0);
+    }
+    delete _api;
+}
+
+bool VirtualDisplay::start(int width, int height, std::string& why) {
+    _api = new Api();
+    if (!_api->load()) {
+        why = "libX11 or libXtst cannot be loaded";
+        return false;
+    }
+    _number = 90;
+    while (socketExists(_number) || std::filesystem::exists("/tmp/.X" + std::to_string(_number) + "-lock")) {
+        ++_number;
+    }
+    std::vector<std::string> argv{"Xvfb",
+                                  ":" + std::to_string(_number),
+                                  "-screen",
+                                  "0",
+                                  std::to_string(width) + "x" + std::to_string(height) + "x24",
+                                  "-nolisten",
+                                  "tcp"};
+    std::vector<char*> pointers;
+    for (std::string& argument : argv) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawnp(&_server, "Xvfb", &actions, nullptr, pointers.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        _server = -1;
+        why = "Xvfb is not installed";
+        return false;
+    }
+    const std::string name = ":" + std::to_string(_number);
+    for (int attempt = 0; attempt < 100 && !_display; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (socketExists(_number)) _display = _api->openDisplay(name.c_str());
+    }
+    if (!_display) why = "Xvfb did not start";
+    return _display != nullptr;
+}
+
+bool VirtualDisplay::findTopWindow(WindowGeometry& geometry, int timeoutSeconds) {
+    auto* display = static_cast<Display*>(_display);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        Window root = DefaultRootWindow(display), rootReturn = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        long bestArea = 0;
+        if (_api->queryTree(display, root, &rootReturn, &parent, &children, &count)) {
+            for (unsigned index = 0; index < count; ++index) {
+                XWindowAttributes attributes;
+                if (!_api->getWindowAttributes(display, children[index], &attributes)) continue;
+                const long area = static_cast<long>(attributes.width) * attributes.height;
+                if (attributes.map_state == IsViewable && area > bestArea) {
+                    bestArea = area;
+                    _topWindow = children[index];
+                    geometry = {attributes.x, attributes.y, attributes.width, attributes.height};
+                }
+            }
+            if (children) _api->freeMemory(children);
+        }
+        if (bestArea > 1) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+void VirtualDisplay::resizeTopWindow(int width, int height) {
+    auto* display = static_cast<Display*>(_display);
+    _api->resizeWindow(display, _topWindow, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    _api->sync(display, False);
+}
+
+void VirtualDisplay::dragLeftButton(int fromX, int fromY, int toX, int toY) {
+    auto* display = static_cast<Display*>(_display);
+    _api->fakeMotion(display, -1, fromX, fromY, 0);
+    _api->fakeButton(display, 1, True, 0);
+    _api->fakeMotion(display, -1, toX, toY, 0);
+    _api->fakeButton(display, 1, False, 0);
+    _api->sync(display, False);
+}
+
+}  // namespace hosttest

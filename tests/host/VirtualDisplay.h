@@ -1,0 +1,44 @@
+// A private X server (Xvfb) for window tests, and a fake mouse on it through
+// the XTest extension. libXtst is loaded at run time, so the tests build
+// without its headers and skip when it is missing.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace hosttest {
+
+struct WindowGeometry {
+    int x = 0, y = 0, width = 0, height = 0;  // on the root window, in pixels
+};
+
+class VirtualDisplay {
+  public:
+    VirtualDisplay() = default;
+    ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    // Starts Xvfb on a free display number and connects; false (with `why`) when it cannot.
+    bool start(int width, int height, std::string& why);
+    // "DISPLAY=:N" for the programs that should show on it.
+    std::string environmentEntry() const { return "DISPLAY=:" + std::to_string(_number); }
+
+    // The largest viewable top-level window, waiting up to `timeoutSeconds` for one.
+    bool findTopWindow(WindowGeometry& geometry, int timeoutSeconds = 20);
+    void resizeTopWindow(int width, int height);
+    // Left button pressed at one point, moved, released at another; returns when the server has taken it.
+    void dragLeftButton(int fromX, int fromY, int toX, int toY);
+    void clickLeftButton(int x, int y) { dragLeftButton(x, y, x, y); }
+
+  private:
+    struct Api;
+    Api* _api = nullptr;
+    void* _display = nullptr;
+    unsigned long _topWindow = 0;
+    pid_t _server = -1;
+    int _number = 0;
+};
+
+}  // namespace hosttest
