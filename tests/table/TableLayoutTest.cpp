@@ -3,6 +3,7 @@
 // start panel, all read from the scene and driven through the touch dispatcher.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,13 @@ TEST_F(LaterLaunchTest, StartButtonFadesThePanelIn) {
     _game.tap(startButton);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_LT(panel->getOpacity(), 255);
+    // The button clicks, and the first press of a launch may show an interstitial.
+    ASSERT_FALSE(_game.audio()->requests().empty());
+    EXPECT_EQ(_game.audio()->requests().back().file, "music/illegal.mp3");
+    const std::vector<std::string> lines = _game.log();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("showInterstritial") != std::string::npos;
+    }));
     EXPECT_EQ(panel->getNumberOfRunningActionsByTag(MainScene::kStartPanelFadeTag), 1u);
     _game.wait(0.3f);
     EXPECT_EQ(panel->getOpacity(), 255);
