@@ -10,6 +10,7 @@
 
 #include "GameHarness.h"
 #include "app/DesignResolution.h"
+#include "app/GlobalSchedule.h"
 #include "bridge/BridgeAd.h"
 #include "data/DataManager.h"
 #include "engine/core/Engine.h"
@@ -154,6 +155,22 @@ TEST_F(GlobalTickTest, TheDialogGetsThePromoDeliveredWithTheBackKey) {
     auto* dialog = dynamic_cast<DialogueTipForAndroid*>(exitDialog());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getLinkUrl(), "https://example.org/more");
+}
+
+TEST_F(GlobalTickTest, StoppingTheTickerDeletesItAndItsTimer) {
+    GlobalSchedule* ticker = GlobalSchedule::getInstance();
+    EXPECT_EQ(GlobalSchedule::getInstance(), ticker);
+    engine::Scheduler& scheduler = engine::Engine::getInstance().getScheduler();
+    ASSERT_TRUE(scheduler.isScheduled(ticker, "GlobalSchedule::globalUpdate"));
+    ticker->stop();
+    EXPECT_EQ(GlobalSchedule::_scheduleInstance, nullptr);
+    EXPECT_TRUE(_game.logged("GlobalSchedule().~()"));
+    EXPECT_FALSE(scheduler.isScheduled(ticker, "GlobalSchedule::globalUpdate"));
+    // Nothing polls the word any more.
+    setFlagFromJavaThread(BridgeAd::kBackKeyBit);
+    _game.step();
+    EXPECT_EQ(exitDialog(), nullptr);
+    EXPECT_EQ(BridgeAd::NeedDealAndroidMutexData(), BridgeAd::kBackKeyBit);
 }
 
 }  // namespace
