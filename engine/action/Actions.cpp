@@ -60,7 +60,8 @@ void MoveTo::startWithTarget(Node* target) {
 }
 
 void MoveTo::update(float t) {
-    if (_target) _target->setPosition(_start + (_end - _start) * t);
+    // At the end exactly on the target: start + (end - start) can be a float step off.
+    if (_target) _target->setPosition(t >= 1 ? _end : _start + (_end - _start) * t);
 }
 
 FiniteTimeAction* MoveTo::clone() const { return MoveTo::create(_duration, _end); }
@@ -103,7 +104,9 @@ void ScaleTo::startWithTarget(Node* target) {
 }
 
 void ScaleTo::update(float t) {
-    if (_target) _target->setScale(_startX + (_endX - _startX) * t, _startY + (_endY - _startY) * t);
+    if (!_target) return;
+    if (t >= 1) _target->setScale(_endX, _endY);
+    else _target->setScale(_startX + (_endX - _startX) * t, _startY + (_endY - _startY) * t);
 }
 
 FiniteTimeAction* ScaleTo::clone() const { return ScaleTo::create(_duration, _endX, _endY); }
