@@ -100,16 +100,17 @@ struct UndoHelpers {
             }
             waste.back()->setTouchEnabled(false);
         }
-        returnToCycleList(table, poker);
         waste.push_back(poker);
+        returnToCycleList(table, poker);
         return target;
     }
 
-    // Called before the card is back in _dealVector.
+    // Called once the card is back on top of _dealVector.
     static void returnToCycleList(MainScene& table, BasePoker* poker) {
         std::vector<BasePoker*>& cycle = table._extraVector;
         std::erase(cycle, poker);
-        const std::set<BasePoker*> waste(table._dealVector.begin(), table._dealVector.end());
+        std::set<BasePoker*> waste(table._dealVector.begin(), table._dealVector.end());
+        waste.erase(poker);
         const int wasteInCycle = static_cast<int>(
             std::count_if(cycle.begin(), cycle.end(), [&](BasePoker* p) { return waste.count(p); }));
         int index = wasteInCycle;
@@ -225,13 +226,31 @@ struct UndoHelpers {
         poker->runAction(flyToStock(table, poker));
     }
 
+    // The top `count` waste cards go back to the front of the stock in the
+    // order they have in the cycle list, which is the stock order they were
+    // turned from. Straight after the turn that is the deepest card first, as
+    // the turn stacked them; after a recycle was undone or the game was
+    // restored the waste lies singly turned, and the cycle order still holds.
+    static std::vector<BasePoker*> turnedCardsInStockOrder(const MainScene& table, int count) {
+        const std::vector<BasePoker*>& waste = table._dealVector;
+        std::vector<BasePoker*> cards(waste.end() - count, waste.end());
+        const std::vector<BasePoker*>& cycle = table._extraVector;
+        auto cycleIndex = [&cycle](BasePoker* poker) {
+            return std::find(cycle.begin(), cycle.end(), poker) - cycle.begin();
+        };
+        std::stable_sort(cards.begin(), cards.end(),
+                         [&](BasePoker* a, BasePoker* b) { return cycleIndex(a) < cycleIndex(b); });
+        return cards;
+    }
+
     static void undoSeveralCardTurn(MainScene& table, int count) {
         std::vector<BasePoker*>& waste = table._dealVector;
         table._touchMask->setTouchEnabled(true);
         coverStock(table);
-        // The deepest card first: each goes to the front, so they end in their former order.
-        for (size_t i = waste.size() - count; i < waste.size(); ++i) {
-            BasePoker* poker = waste[i];
+        const std::vector<BasePoker*> cards = turnedCardsInStockOrder(table, count);
+        // The last in stock order first: each goes to the front, so they end in their former order.
+        for (auto it = cards.rbegin(); it != cards.rend(); ++it) {
+            BasePoker* poker = *it;
             poker->setTouchEnabled(false);
             poker->setShowing(false);
             table._beganVector.insert(table._beganVector.begin(), poker);

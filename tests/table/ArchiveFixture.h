@@ -66,6 +66,30 @@ struct Position {
         piles[slot] = rest + piles[slot];
         return *this;
     }
+
+    // Every card not named yet (and not in `tops`) face down over columns 10,
+    // 11 and 12 (which must be empty), each column topped by a face-up card:
+    // the ids of `tops` in turn, else its own last card. Short columns keep the
+    // cards clear of the toolbar.
+    Position& fillRest(const std::vector<int>& tops = {}) {
+        std::set<int> used(tops.begin(), tops.end());
+        for (const Pile& pile : piles) {
+            for (const SavedCard& saved : pile) used.insert(saved.id);
+        }
+        int next = 0;
+        for (int id = 0; id < BasePoker::kCardCount; ++id) {
+            if (!used.count(id)) piles[10 + next++ % 3].push_back({id, false});
+        }
+        for (int column = 0; column < 3; ++column) {
+            Pile& pile = piles[10 + column];
+            if (column < static_cast<int>(tops.size())) {
+                pile.push_back({tops[column], true});
+            } else if (!pile.empty()) {
+                pile.back().up = true;
+            }
+        }
+        return *this;
+    }
 };
 
 inline std::string describe(const Position& position) {
