@@ -1,8 +1,10 @@
 // Play costs of the table, headless with the real assets and the software
 // renderer the headless host draws with (a 640 x 1136 frame), touches fed
 // through the engine's touch dispatcher:
-//   BM_DragRunFrame      one drawn frame while a run of three cards follows the finger
-//   BM_FlightFrame       one drawn frame while a refused drag flies back
+//   BM_DragRunFrame      one frame while a run of three cards follows the finger
+//   BM_FlightFrame       one frame while a refused drag flies back
+//                        (both: arg 1 drawn, arg 0 the game's and engine's work alone,
+//                        without a renderer)
 //   BM_TouchEndToCommit  the touch's end of a tap up to the committed move (rule
 //                        checks, relinking, the undo step and counters in the store),
 //                        timed alone; arg 0: an ace between two empty foundations
@@ -96,7 +98,7 @@ std::vector<int> deckOrderWithTops(const std::vector<int>& tops) {
 // through the start panel, as a player would after a launch.
 class PlayedTable {
   public:
-    explicit PlayedTable(const std::vector<int>& tops) {
+    explicit PlayedTable(const std::vector<int>& tops, bool draw = true) : _draw(draw) {
         char pattern[] = "/tmp/klondike-bench-XXXXXX";
         const char* made = mkdtemp(pattern);
         _dir = made ? made : "/tmp";
@@ -165,7 +167,7 @@ class PlayedTable {
         static bool loaded = false;
         engine::Engine& engine = engine::Engine::getInstance();
         engine.setView(std::make_unique<engine::View>("bench", engine::Size(kFrameWidth, kFrameHeight)));
-        engine.setRenderer(_frame.renderer());
+        engine.setRenderer(_draw ? _frame.renderer() : nullptr);
         if (!loaded) {
             appLibraryLoaded(nullptr);
             loaded = true;
@@ -212,6 +214,7 @@ class PlayedTable {
         return nullptr;
     }
 
+    bool _draw;
     SoftwareFrame _frame;
     std::string _dir;
     MainScene* _table = nullptr;
@@ -224,7 +227,7 @@ std::vector<int> runPosition() {
 }
 
 void BM_DragRunFrame(benchmark::State& state) {
-    PlayedTable play(runPosition());
+    PlayedTable play(runPosition(), state.range(0) == 1);
     if (!play.ok()) {
         state.SkipWithError("the deal did not finish");
         return;
@@ -250,17 +253,16 @@ void BM_DragRunFrame(benchmark::State& state) {
     play.step();
     play.settle();
 }
-BENCHMARK(BM_DragRunFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragRunFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_FlightFrame(benchmark::State& state) {
-    PlayedTable play(runPosition());
+    PlayedTable play(runPosition(), state.range(0) == 1);
     if (!play.ok()) {
         state.SkipWithError("the deal did not finish");
         return;
     }
     Poker* seven = play.card(heart(7));
     const engine::Vec2 home = seven->getPosition();
-    int flightFrames = 0;
     for (auto _ : state) {
         if (!play.table()->getTouchMask()->isTouchEnabled()) {
             // A drag 500 units down onto the bare table is refused and flies back (0.25 s).
@@ -271,10 +273,9 @@ void BM_FlightFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
         benchmark::DoNotOptimize(play.step());
-        ++flightFrames;
     }
 }
-BENCHMARK(BM_FlightFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlightFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_TouchEndToCommit(benchmark::State& state) {
     const bool lastRule = state.range(0) == 1;
