@@ -144,6 +144,29 @@ TEST(PlayStock, TheLastCardsOfAPassLandBesideTheOldFan) {
     }
 }
 
+// The stock's top card does not look at the distance: a swipe that ends on
+// it draws; one that ends beside it (a cancel) does nothing.
+TEST(PlayStock, ASwipeThatEndsOnTheStockDraws) {
+    PlayTable play;
+    play.deal(inertTops());
+    BasePoker* top = play.table()->getBeganVector().front();
+    const engine::Vec2 centre = GameHarness::centreOf(top);
+    play.game.press(centre);
+    play.game.move(centre + engine::Vec2(-30, 0));
+    play.game.release(centre + engine::Vec2(-300, 0));
+    play.game.settle();
+    EXPECT_EQ(play.table()->getBeganVector().front(), top);
+    EXPECT_EQ(play.data()->getCurMoveTimes(), 0);
+
+    // Out and back, 30 units from the press at its farthest, released on the card.
+    play.game.press(centre);
+    play.game.move(centre + engine::Vec2(-30, 0));
+    play.game.release(centre + engine::Vec2(-20, 0));
+    play.game.settle();
+    EXPECT_EQ(play.table()->getDealVector(), std::vector<BasePoker*>{top});
+    EXPECT_EQ(play.data()->getCurMoveTimes(), 1);
+}
+
 TEST(PlayStock, RecyclesTurnTheCycleBackWithGrowingPenalties) {
     PlayTable play;
     DeckPlan plan = inertTops();
