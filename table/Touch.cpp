@@ -148,6 +148,10 @@ void MainScene::onPokerEvt(engine::Ref* sender, engine::TouchEventType type) {
     if (!_isRunning) return;
     auto* poker = dynamic_cast<BasePoker*>(sender);
     if (!poker) return;
+    // A one-card draw turns its card face up and touchable before it flies;
+    // until it lands it is still listed as a stock card, and playing it then
+    // would leave it in the waste list as well as on its new pile.
+    if (poker->getRowPosition() == BasePoker::kStockSlot && poker->isShowing()) return;
     switch (type) {
         case engine::TouchEventType::Began:
             TouchHelpers::onCardBegan(this, poker);

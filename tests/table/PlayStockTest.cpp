@@ -167,6 +167,26 @@ TEST(PlayStock, ASwipeThatEndsOnTheStockDraws) {
     EXPECT_EQ(play.data()->getCurMoveTimes(), 1);
 }
 
+// The drawn card shows its face and takes touches while it flies; a tap on
+// it before it lands must not play it out of the middle of the draw.
+TEST(PlayStock, ACardStillFlyingFromTheStockCannotBePlayed) {
+    PlayTable play;
+    DeckPlan plan = inertTops();
+    plan.stock = {heart(1)};
+    play.deal(plan);
+    Poker* ace = play.card(heart(1));
+    play.game.tap(GameHarness::centreOf(ace));
+    ASSERT_NE(ace->getNumberOfRunningActions(), 0u) << "still flying";
+    play.game.tap(GameHarness::centreOf(ace));
+    play.game.settle();
+    EXPECT_EQ(ace->getRowPosition(), 1);
+    EXPECT_EQ(play.table()->getDealVector(), std::vector<BasePoker*>{ace});
+    EXPECT_EQ(play.data()->getCurMoveTimes(), 1);
+    play.tapCard(heart(1));  // landed: now it plays
+    EXPECT_EQ(ace->getRowPosition(), 2);
+    EXPECT_TRUE(play.table()->getDealVector().empty());
+}
+
 TEST(PlayStock, RecyclesTurnTheCycleBackWithGrowingPenalties) {
     PlayTable play;
     DeckPlan plan = inertTops();
