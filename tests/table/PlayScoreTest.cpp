@@ -159,6 +159,21 @@ TEST(PlayWin, DetectedOnTheFrameAfterTheLastFaceUpCardLeavesAWasteOfTwo) {
     EXPECT_TRUE(play.takeSounds().empty());
 }
 
+// Cards arriving on the foundations climb the rising series while it is
+// younger than five seconds, then it starts again.
+TEST(PlaySound, FoundationArrivalsClimbTheStackingSeries) {
+    PlayTable play;
+    play.deal(inertTops().top(6, heart(1)).top(5, heart(2)).top(4, heart(3)).top(3, heart(4)));
+    play.tapCard(heart(1));
+    play.tapCard(heart(2));
+    play.tapCard(heart(3));
+    EXPECT_EQ(play.takeSounds(),
+              (std::vector<std::string>{"music/score1.mp3", "music/score2.mp3", "music/score3.mp3"}));
+    play.game.wait(5);
+    play.tapCard(heart(4));
+    EXPECT_EQ(play.takeSounds(), std::vector<std::string>{"music/score1.mp3"});
+}
+
 TEST(PlaySound, NothingPlaysWhileTheSoundIsOff) {
     PlayTable play;
     play.deal(inertTops().top(6, heart(1)));
