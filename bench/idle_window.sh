@@ -7,7 +7,9 @@
 # measuring window and prints "idle window: X% of one core" (goal: under 2%).
 #
 # usage: bench/idle_window.sh path/to/klondike [settle-seconds] [measure-seconds]
-#        (defaults 4 and 10)
+#        (defaults 4 and 10). After 21 s without a touch the table's automatic
+#        hint starts to pulse until the next touch, and every frame draws
+#        again: settle for 25 s to measure that instead of the quiet table.
 set -euo pipefail
 
 klondike=${1:?usage: $0 path/to/klondike [settle-seconds] [measure-seconds]}
