@@ -103,20 +103,17 @@ struct RulesHelpers {
     }
 
     // The squeeze that turns an uncovered card up: narrow and nudge, show the
-    // face, widen back, then let it be touched. The nudge runs beside the
-    // squeeze as an action of its own (same timing) rather than inside a
-    // spawn: the engine does not drive a spawn nested in a sequence. Only
-    // the squeeze carries the tag, so "already animating" means the same.
+    // face, widen back, then let it be touched.
     static void runTurnUp(BasePoker* poker) {
-        auto* turn =
-            engine::Sequence::create(engine::ScaleTo::create(kTurnStepTime, kTurnSqueezeX, 1.0f),
-                                     engine::CallFunc::create([poker] { poker->setShowing(true); }),
-                                     engine::ScaleTo::create(kTurnStepTime, 1.0f, 1.0f),
-                                     engine::CallFunc::create([poker] { poker->setTouchEnabled(true); }));
+        auto* squeeze = engine::Spawn::create(engine::ScaleTo::create(kTurnStepTime, kTurnSqueezeX, 1.0f),
+                                              engine::MoveBy::create(kTurnStepTime, {kTurnNudgeX, 0}));
+        auto* widen = engine::Spawn::create(engine::ScaleTo::create(kTurnStepTime, 1.0f, 1.0f),
+                                            engine::MoveBy::create(kTurnStepTime, {-kTurnNudgeX, 0}));
+        auto* turn = engine::Sequence::create(
+            squeeze, engine::CallFunc::create([poker] { poker->setShowing(true); }), widen,
+            engine::CallFunc::create([poker] { poker->setTouchEnabled(true); }));
         turn->setTag(MainScene::kCardAnimationTag);
         poker->runAction(turn);
-        poker->runAction(engine::Sequence::create(engine::MoveBy::create(kTurnStepTime, {kTurnNudgeX, 0}),
-                                                  engine::MoveBy::create(kTurnStepTime, {-kTurnNudgeX, 0})));
     }
 };
 
