@@ -12,6 +12,9 @@
 //   BM_TableFrameSustainedGlows  plus four glows with the shipped files' looks
 //                                that never stop emitting and hold 60 live
 //                                particles each: the heaviest steady load
+//   BM_TableFrameIdleHint        the table after 21 s without a touch, when the
+//                                automatic hint's glow pulses until the next
+//                                touch (every frame draws by itself then)
 //
 // Counters (per benchmark run; the aggregates take their median):
 //   frame_cpu_median_us  median thread CPU time of one frame
@@ -305,11 +308,37 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+bool showsPicture(engine::Node* node, const std::string& file) {
+    if (!node) return false;
+    if (node->imageFile() == file) return true;
+    for (engine::Node* child : node->getChildren()) {
+        if (showsPicture(child, file)) return true;
+    }
+    return false;
+}
+
+// Steps the untouched table until the automatic hint's glow shows; false if it never does.
+bool waitForIdleHint(MainScene* table) {
+    constexpr int kLimitFrames = 60 * 30;
+    for (int i = 0; i < kLimitFrames; ++i) {
+        if (showsPicture(table, "animation/Glimmer_huangdi.png")) return true;
+        stepFrame();
+    }
+    return false;
+}
+
+enum class Idle { Fresh, AfterHint };
+
 // Measures drawn frames of the table with the given glows (none, shipped, sustained).
-void measureFrames(benchmark::State& state, const std::vector<std::string>& glowFiles) {
+void measureFrames(benchmark::State& state, const std::vector<std::string>& glowFiles,
+                   Idle idle = Idle::Fresh) {
     DealtTable dealt(state);
     MainScene* table = dealt.table();
     if (!table) return;
+    if (idle == Idle::AfterHint && !waitForIdleHint(table)) {
+        state.SkipWithError("the automatic hint did not show");
+        return;
+    }
     std::optional<std::array<engine::Vec2, 4>> places = foundationPlaces(table);
     if (!places) {
         state.SkipWithError("the four foundation slots were not found");
@@ -356,6 +385,8 @@ void measureFrames(benchmark::State& state, const std::vector<std::string>& glow
 
 void BM_TableFrame(benchmark::State& state) { measureFrames(state, {}); }
 
+void BM_TableFrameIdleHint(benchmark::State& state) { measureFrames(state, {}, Idle::AfterHint); }
+
 void BM_TableFrameShippedGlows(benchmark::State& state) {
     measureFrames(state, {kShippedGlows.begin(), kShippedGlows.end()});
 }
@@ -390,6 +421,7 @@ void BM_TableFrameSustainedGlows(benchmark::State& state) {
 FRAME_BENCHMARK(BM_TableFrame);
 FRAME_BENCHMARK(BM_TableFrameShippedGlows);
 FRAME_BENCHMARK(BM_TableFrameSustainedGlows);
+FRAME_BENCHMARK(BM_TableFrameIdleHint);
 
 }  // namespace
 
