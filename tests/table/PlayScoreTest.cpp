@@ -157,6 +157,16 @@ TEST(PlayWin, DetectedOnTheFrameAfterTheLastFaceUpCardLeavesAWasteOfTwo) {
     play.tapCard(play.table()->getDealVector().back()->getID());
     EXPECT_EQ(play.data()->getCurMoveTimes(), moves);
     EXPECT_TRUE(play.takeSounds().empty());
+
+    // The toolbar stays usable: the same deal again is a running game with its ticks.
+    play.game.tap(play.game.findByImage("ui_res/Bt_Replay.png"));
+    play.game.wait(0.3f);
+    play.game.tap(play.game.findByImage("ui_res/Bt_Kuang1.png"));
+    ASSERT_TRUE(play.game.waitForDeal());
+    EXPECT_TRUE(play.table()->isRunning());
+    EXPECT_TRUE(play.table()->isScheduled(MainScene::kTickKey));
+    EXPECT_TRUE(play.table()->isScheduled(MainScene::kPlayTimeKey));
+    EXPECT_TRUE(play.table()->canArchive());
 }
 
 // Cards arriving on the foundations climb the rising series while it is

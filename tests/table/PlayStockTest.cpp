@@ -45,8 +45,11 @@ void expectStockTopOnlyTakesTouches(const PlayTable& play) {
     EXPECT_FALSE(play.table()->getFlipMask()->isTouchEnabled());
 }
 
-TEST(PlayStock, OneCardDrawsFanTheLastThreeAndRecordAStepEach) {
-    PlayTable play;
+// The fan step is 40, or 37 on the 1024-high layout.
+class OneCardDrawTest : public ::testing::TestWithParam<engine::Size> {};
+
+TEST_P(OneCardDrawTest, TheFanShowsTheLastThreeAndEachDrawRecordsAStep) {
+    PlayTable play(GetParam());
     DeckPlan plan = inertTops();
     plan.stock = {spade(12), club(12), diamond(1), spade(1), heart(1)};
     play.deal(plan);
@@ -80,6 +83,9 @@ TEST(PlayStock, OneCardDrawsFanTheLastThreeAndRecordAStepEach) {
     EXPECT_EQ(PlayTable::idsOf(play.table()->getDealVector()), (std::vector<int>{spade(12), club(12)}));
     EXPECT_EQ(play.table()->getExtraVector().size(), 21u) << "played cards leave the cycle list";
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, OneCardDrawTest,
+                         ::testing::Values(engine::Size(640, 1136), engine::Size(768, 1024)));
 
 // Twenty-four cards in three-card mode: eight draws, one step each naming
 // the card that ends on top; the cycle index of the top card is recorded by
