@@ -190,6 +190,26 @@ int DataManager::getArchieveOrder(int position) { return readInt(numberedKey("nu
 void DataManager::setArchieveSucessBool(bool valid) { writeBool("is_archieve_sucess", valid); }
 bool DataManager::isArchiveSucess() { return readBool("is_archieve_sucess", false); }
 
+void DataManager::setArchieveCounters(const tArchieveCounters& counters) {
+    setArchieveSteps(counters.steps);
+    writeInt("archieve_score", counters.score);
+    writeInt("archieve_move", counters.moves);
+    writeInt("archieve_play_time", counters.playTime);
+    writeInt("archieve_flip_number", counters.flipNumber);
+}
+
+tArchieveCounters DataManager::getArchieveCounters() {
+    tArchieveCounters counters;
+    counters.steps = readInt("archieve_steps_id", tArchieveCounters::kNoSteps);
+    counters.score = readInt("archieve_score", 0);
+    counters.moves = readInt("archieve_move", 0);
+    counters.playTime = readInt("archieve_play_time", 0);
+    counters.flipNumber = readInt("archieve_flip_number", 0);
+    return counters;
+}
+
+void DataManager::setArchieveSteps(int steps) { writeInt("archieve_steps_id", steps); }
+
 void DataManager::submitArchieveData() {
     if (!_archieveCallback) return;
     // One transaction for the whole snapshot: a process killed half-way keeps the previous one.

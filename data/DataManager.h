@@ -109,6 +109,12 @@ class DataManager {
     int getArchieveOrder(int position);
     void setArchieveSucessBool(bool valid);
     bool isArchiveSucess();
+    // The counters and log length of the snapshot ("archieve_steps_id",
+    // "archieve_score", "archieve_move", "archieve_play_time", "archieve_flip_number");
+    // steps reads tArchieveCounters::kNoSteps when none were stored.
+    void setArchieveCounters(const tArchieveCounters& counters);
+    tArchieveCounters getArchieveCounters();
+    void setArchieveSteps(int steps);
     // Asks the registered table to write its snapshot now, as one atomic store
     // write; does nothing when no table is registered.
     void submitArchieveData();

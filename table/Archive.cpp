@@ -6,6 +6,9 @@
 // middle keeps the previous snapshot whole. A save while the deal still flies
 // writes the deal as it will stand when the flights land: that position is
 // fully determined by _pokerVector, so the snapshot is always a complete game.
+// The snapshot also keeps the counters and the undo log's length of that
+// moment, so that a game that went on afterwards and died comes back whole.
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -181,6 +184,23 @@ struct ArchiveHelpers {
         }
     }
 
+    // The game may have gone on after the snapshot (back in the foreground)
+    // before the process died: its counters and undo steps are those of the
+    // snapshot, not the later ones, or undo would take back moves the restored
+    // position never saw.
+    static void restoreCounters() {
+        DataManager* data = DataManager::getInstance();
+        const tArchieveCounters saved = data->getArchieveCounters();
+        if (saved.steps == tArchieveCounters::kNoSteps) return;
+        data->setCurScore(saved.score);
+        data->setCurMoveTimes(saved.moves);
+        data->setCurPlayTime(saved.playTime);
+        data->setCurFlipNumber(saved.flipNumber);
+        const int steps =
+            saved.steps == tArchieveCounters::kStepsCut ? 0 : std::min(saved.steps, data->getCurStepsIdx());
+        data->setCurStepsIdx(steps);
+    }
+
     // Waste bottom to top, then the stock top to bottom: the order in which a
     // singly turned deck would cycle.
     static void rebuildCycleList(MainScene& table) {
@@ -209,6 +229,8 @@ void MainScene::archivePoker() {
     for (int position = 0; position < BasePoker::kCardCount; ++position) {
         data->setArchieveOrder(position, _pokerOrder[position]);
     }
+    data->setArchieveCounters({data->getCurStepsIdx(), data->getCurScore(), data->getCurMoveTimes(),
+                               data->getCurPlayTime(), data->getCurFlipNumber()});
 }
 
 bool MainScene::isArchiveComplete() const {
@@ -236,6 +258,7 @@ void MainScene::createPokerWithArchieve() {
         return found == saved.end() ? std::vector<tArchieveData*>() : found->second;
     };
     if (static_cast<int>(_emptyVector.size()) < BasePoker::kSlotCount) return;
+    ArchiveHelpers::restoreCounters();
     for (int slot = 0; slot < BasePoker::kSlotCount; ++slot) {
         const std::vector<tArchieveData*> records = recordsOf(slot);
         if (slot == BasePoker::kStockSlot) {

@@ -262,6 +262,16 @@ struct UndoHelpers {
         table.spreadPokerToDeal();
     }
 
+    // Undo below the steps a valid snapshot was saved with: new steps will
+    // overwrite them, so that snapshot comes back without undo history.
+    static void noteCutIntoSnapshot() {
+        DataManager* data = DataManager::getInstance();
+        if (!data->isArchiveSucess()) return;
+        if (data->getArchieveCounters().steps > data->getCurStepsIdx()) {
+            data->setArchieveSteps(tArchieveCounters::kStepsCut);
+        }
+    }
+
     static void undoStockStep(MainScene& table, const tRetreatData& step) {
         if (step.pokerIsShow) {
             if (!table._beganVector.empty()) table.resetPokerToDeal();
@@ -292,4 +302,5 @@ void MainScene::onRetreatEvt(engine::Ref*, engine::TouchEventType type) {
     } else {
         UndoHelpers::undoStockStep(*this, step);
     }
+    UndoHelpers::noteCutIntoSnapshot();
 }

@@ -1,0 +1,516 @@
+// The saved game survives the process being killed at any instant. The real
+// headless runner plays a random game through a pipe, goes to the background
+// and back several times (each background writes a snapshot; the later ones
+// while the earlier snapshot is still marked valid), and is killed with
+// SIGKILL at a random moment, or a moment or two after a save began. A second
+// run on the same data folder must show either the last saved game, whole and
+// legal, or a clean start, never a mixture, and undo must work from there.
+//
+// The scene dumps written just before each background are the positions the
+// snapshots hold; the dump after it tells that the save has committed.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// --- the table as a scene dump shows it -------------------------------------------
+
+struct SeenCard {
+    int id = -1;
+    int slot = -1;
+    bool showing = false;
+    bool touch = false;
+    float x = 0, y = 0;
+};
+
+struct SeenTable {
+    std::vector<SeenCard> cards;
+
+    std::vector<SeenCard> pile(int slot) const {
+        std::vector<SeenCard> found;
+        for (const SeenCard& seen : cards) {
+            if (seen.slot == slot) found.push_back(seen);
+        }
+        // Stock: the top card lies highest; columns: the bottom card lies highest.
+        std::stable_sort(found.begin(), found.end(),
+                         [](const SeenCard& a, const SeenCard& b) { return a.y > b.y; });
+        return found;
+    }
+};
+
+void collectCards(const rapidjson::Value& node, SeenTable& table) {
+    if (!node.IsObject()) return;
+    if (node.HasMember("card") && node["card"].IsInt()) {
+        SeenCard seen;
+        seen.id = node["card"].GetInt();
+        seen.slot = node.HasMember("slot") ? node["slot"].GetInt() : -1;
+        seen.showing = node.HasMember("showing") && node["showing"].GetBool();
+        seen.touch = node.HasMember("touch") && node["touch"].GetBool();
+        if (node.HasMember("pos") && node["pos"].IsArray() && node["pos"].Size() == 2) {
+            seen.x = node["pos"][0].GetFloat();
+            seen.y = node["pos"][1].GetFloat();
+        }
+        table.cards.push_back(seen);
+        return;
+    }
+    if (node.HasMember("children") && node["children"].IsArray()) {
+        for (const rapidjson::Value& child : node["children"].GetArray()) collectCards(child, table);
+    }
+}
+
+std::optional<SeenTable> parseDump(const std::string& line) {
+    rapidjson::Document document;
+    document.Parse(line.c_str(), line.size());
+    if (document.HasParseError() || !document.IsObject() || !document.HasMember("scene")) return std::nullopt;
+    SeenTable table;
+    collectCards(document["scene"], table);
+    return table;
+}
+
+constexpr int suitOf(int id) { return id / 13; }
+constexpr int rankOf(int id) { return id % 13 + 1; }
+constexpr bool isRed(int id) { return suitOf(id) <= 1; }
+
+// Empty when the table is a clean start or a whole, legal game.
+std::string legalityFault(const SeenTable& table) {
+    if (table.cards.empty()) return "";
+    std::set<int> ids;
+    for (const SeenCard& seen : table.cards) {
+        if (seen.id < 0 || seen.id > 51) return "card id " + std::to_string(seen.id);
+        if (seen.slot < 0 || seen.slot > 12) return "card in slot " + std::to_string(seen.slot);
+        ids.insert(seen.id);
+    }
+    if (table.cards.size() != 52 || ids.size() != 52) {
+        return std::to_string(table.cards.size()) + " cards, " + std::to_string(ids.size()) + " distinct";
+    }
+    for (const SeenCard& seen : table.pile(0)) {
+        if (seen.showing) return "a stock card lies face up";
+    }
+    for (const SeenCard& seen : table.pile(1)) {
+        if (!seen.showing) return "a waste card lies face down";
+    }
+    for (int slot = 2; slot <= 5; ++slot) {
+        std::set<int> ranks;
+        const std::vector<SeenCard> foundation = table.pile(slot);
+        for (const SeenCard& seen : foundation) {
+            if (!seen.showing || suitOf(seen.id) != suitOf(foundation[0].id))
+                return "foundation of mixed suits";
+            ranks.insert(rankOf(seen.id));
+        }
+        if (!ranks.empty() && (*ranks.begin() != 1 || *ranks.rbegin() != static_cast<int>(ranks.size()))) {
+            return "foundation " + std::to_string(slot) + " is not ace upwards";
+        }
+    }
+    for (int slot = 6; slot <= 12; ++slot) {
+        const std::vector<SeenCard> column = table.pile(slot);
+        for (size_t i = 1; i < column.size(); ++i) {
+            const SeenCard &below = column[i - 1], &above = column[i];
+            if (!below.showing && !above.showing) continue;
+            if (below.showing && !above.showing) return "face-down card on a face-up one";
+            if (!below.showing) continue;
+            if (rankOf(below.id) != rankOf(above.id) + 1 || isRed(below.id) == isRed(above.id)) {
+                return "column " + std::to_string(slot) + " breaks the run at card " +
+                       std::to_string(above.id);
+            }
+        }
+    }
+    return "";
+}
+
+// Same cards in the same piles and faces: stock and columns in their order,
+// foundations and the waste as sets, the same playable waste card.
+bool samePosition(const SeenTable& a, const SeenTable& b) {
+    if (a.cards.size() != b.cards.size()) return false;
+    for (int slot = 0; slot <= 12; ++slot) {
+        std::vector<SeenCard> pa = a.pile(slot), pb = b.pile(slot);
+        if (pa.size() != pb.size()) return false;
+        const bool ordered = slot == 0 || slot >= 6;
+        auto key = [](const SeenCard& seen) { return std::make_pair(seen.id, seen.showing); };
+        std::vector<std::pair<int, bool>> ka, kb;
+        for (const SeenCard& seen : pa) ka.push_back(key(seen));
+        for (const SeenCard& seen : pb) kb.push_back(key(seen));
+        if (!ordered) {
+            std::sort(ka.begin(), ka.end());
+            std::sort(kb.begin(), kb.end());
+        }
+        if (ka != kb) return false;
+    }
+    auto wasteTop = [](const SeenTable& table) {
+        for (const SeenCard& seen : table.pile(1)) {
+            if (seen.touch) return seen.id;
+        }
+        return -1;
+    };
+    return wasteTop(a) == wasteTop(b);
+}
+
+// --- the runner as a child process --------------------------------------------------
+
+class Runner {
+  public:
+    explicit Runner(const std::string& dataDir) {
+        int input[2], output[2];
+        if (pipe(input) != 0 || pipe(output) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        for (int fd : {input[0], input[1], output[0], output[1]})
+            posix_spawn_file_actions_addclose(&actions, fd);
+        std::vector<std::string> args = {KLONDIKE_BINARY, "--headless", "--assets", KLONDIKE_ASSET_DIR,
+                                         "--data-dir",    dataDir,      "--script", "-"};
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&_pid, KLONDIKE_BINARY, &actions, nullptr, argv.data(), environ) != 0) _pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(input[0]);
+        close(output[1]);
+        _input = input[1];
+        _output = output[0];
+        fcntl(_input, F_SETFD, FD_CLOEXEC);
+        fcntl(_output, F_SETFD, FD_CLOEXEC);
+        _reader = std::thread([this] { readAll(); });
+    }
+
+    ~Runner() {
+        if (_pid > 0 && !_reaped) kill();
+        closeInput();
+        if (_reader.joinable()) _reader.join();
+        if (_output >= 0) close(_output);
+    }
+
+    bool started() const { return _pid > 0; }
+
+    void write(const std::string& text) {
+        size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::write(_input, text.data() + done, text.size() - done);
+            if (n <= 0) return;
+            done += static_cast<size_t>(n);
+        }
+    }
+    void closeInput() {
+        if (_input >= 0) close(_input);
+        _input = -1;
+    }
+    void kill() {
+        ::kill(_pid, SIGKILL);
+        reap();
+    }
+    // Waits for the process to end by itself; false after the time limit (then it is killed).
+    bool finish(std::chrono::seconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            int status = 0;
+            if (waitpid(_pid, &status, WNOHANG) == _pid) {
+                _reaped = true;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        kill();
+        return false;
+    }
+    // Blocks until at least `count` whole lines have arrived or the output ended.
+    bool waitForLines(size_t count, std::chrono::seconds limit) {
+        std::unique_lock<std::mutex> hold(_lock);
+        return _arrived.wait_for(hold, limit, [&] { return _lines.size() >= count || _ended; }) &&
+               _lines.size() >= count;
+    }
+    // Every whole line, once the output has ended.
+    std::vector<std::string> lines() {
+        if (_reader.joinable()) _reader.join();
+        return _lines;
+    }
+
+  private:
+    void reap() {
+        int status = 0;
+        waitpid(_pid, &status, 0);
+        _reaped = true;
+    }
+
+    void readAll() {
+        std::string pending;
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = read(_output, buffer, sizeof buffer);
+            if (n <= 0) break;
+            pending.append(buffer, static_cast<size_t>(n));
+            size_t end;
+            while ((end = pending.find('\n')) != std::string::npos) {
+                std::lock_guard<std::mutex> hold(_lock);
+                _lines.push_back(pending.substr(0, end));
+                pending.erase(0, end + 1);
+                _arrived.notify_all();
+            }
+        }
+        std::lock_guard<std::mutex> hold(_lock);
+        _ended = true;  // a line cut off by the kill is not a line
+        _arrived.notify_all();
+    }
+
+    pid_t _pid = -1;
+    bool _reaped = false;
+    int _input = -1, _output = -1;
+    std::thread _reader;
+    std::mutex _lock;
+    std::condition_variable _arrived;
+    std::vector<std::string> _lines;
+    bool _ended = false;
+};
+
+// --- the store, read after the runner has gone -------------------------------------
+
+std::map<std::string, int> readStore(const std::string& dataDir, const std::vector<std::string>& keys) {
+    std::map<std::string, int> values;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((dataDir + "/store.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        for (const std::string& key : keys) {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?", -1, &statement, nullptr) !=
+                SQLITE_OK)
+                continue;
+            sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(statement) == SQLITE_ROW) values[key] = sqlite3_column_int(statement, 0);
+            sqlite3_finalize(statement);
+        }
+    }
+    sqlite3_close(db);
+    return values;
+}
+
+// A game just dealt: 24 in the stock, column c holding c + 1 cards with only the top face up.
+bool isFreshDeal(const SeenTable& table) {
+    if (table.cards.size() != 52 || table.pile(0).size() != 24) return false;
+    for (int slot = 1; slot <= 5; ++slot) {
+        if (!table.pile(slot).empty()) return false;
+    }
+    for (int c = 0; c < 7; ++c) {
+        const std::vector<SeenCard> column = table.pile(6 + c);
+        if (static_cast<int>(column.size()) != c + 1) return false;
+        for (size_t i = 0; i < column.size(); ++i) {
+            if (column[i].showing != (i + 1 == column.size())) return false;
+        }
+    }
+    return true;
+}
+
+// The undo steps the relaunch will keep for the restored game.
+int stepsAfterRestore(const std::string& dataDir) {
+    const auto store = readStore(dataDir, {"is_archieve_sucess", "move_steps_id", "archieve_steps_id"});
+    auto value = [&](const char* key, int fallback) {
+        const auto found = store.find(key);
+        return found == store.end() ? fallback : found->second;
+    };
+    if (!value("is_archieve_sucess", 0)) return 0;
+    const int saved = value("archieve_steps_id", -1), current = value("move_steps_id", 0);
+    if (saved == -2) return 0;
+    return saved < 0 ? current : std::min(saved, current);
+}
+
+// --- the played game ------------------------------------------------------------------
+
+// Places of the 640x1136 table (the runner's default frame), in design points.
+constexpr float kStockX = 582, kStockY = 920, kWasteX = 451, kColumnY = 784;
+constexpr float kColumnX[] = {58, 145.17f, 232.34f, 319.51f, 406.68f, 493.85f, 581.02f};
+constexpr float kUndoX = 576, kUndoY = 45, kHintX = 448, kFooterY = 45;
+
+struct Script {
+    std::string text;
+    int saves = 0;
+};
+
+// A random game: draws, taps and drags on the columns and the waste, undos
+// and hints, with a background and foreground every few actions. Before each
+// background the table settles and is dumped; after it, one more dump.
+Script randomGame(std::mt19937& random, int actions) {
+    auto uniform = [&](float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    };
+    auto column = [&] { return kColumnX[random() % 7]; };
+    Script script;
+    char line[160];
+    script.text = "wait 3\n";  // the first launch deals
+    for (int i = 0; i < actions; ++i) {
+        const int choice = static_cast<int>(random() % 100);
+        if (choice < 30) {
+            std::snprintf(line, sizeof line, "tap %.1f %.1f\n", kStockX, kStockY);
+        } else if (choice < 55) {
+            std::snprintf(line, sizeof line, "tap %.1f %.1f\n", column(), uniform(450, kColumnY));
+        } else if (choice < 65) {
+            std::snprintf(line, sizeof line, "tap %.1f %.1f\n",
+                          kWasteX + 40 * static_cast<float>(random() % 3 - 1), kStockY);
+        } else if (choice < 78) {
+            std::snprintf(line, sizeof line, "drag %.1f %.1f %.1f %.1f\n", column(), uniform(450, kColumnY),
+                          column(), uniform(550, kColumnY));
+        } else if (choice < 93) {
+            std::snprintf(line, sizeof line, "tap %.1f %.1f\n", kUndoX, kUndoY);
+        } else {
+            std::snprintf(line, sizeof line, "tap %.1f %.1f\n", kHintX, kFooterY);
+        }
+        script.text += line;
+        script.text += "wait 0.3\n";
+        if (i % 5 == 4) {
+            script.text += "wait 0.6\ndump -\nbackground\ndump -\nforeground\n";
+            ++script.saves;
+        }
+    }
+    return script;
+}
+
+struct TrialResult {
+    std::string fault;  // empty when the trial passed
+    bool restored = false;
+    bool killedBeforeCommit = false;  // the restored game was the snapshot before the one in progress
+};
+
+std::string makeDataDir() {
+    char pattern[] = "/tmp/klondike-crash-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    return made ? made : "";
+}
+
+// What the next launch must show, given the lines the killed run wrote:
+// pre-save dumps at even places, a post-save dump after each committed save.
+struct Expected {
+    std::optional<SeenTable> committed;   // the last save known to have committed (none: a clean start)
+    std::optional<SeenTable> inProgress;  // a save begun whose end was not seen
+};
+
+Expected expectedAfter(const std::vector<std::string>& lines) {
+    Expected expected;
+    const size_t pre = (lines.size() + 1) / 2, post = lines.size() / 2;
+    auto dumpBefore = [&](size_t save) { return parseDump(lines[2 * (save - 1)]); };
+    if (post >= 1) expected.committed = dumpBefore(post);
+    if (pre > post) expected.inProgress = dumpBefore(pre);
+    return expected;
+}
+
+TrialResult runTrial(unsigned seed, bool aimAtASave) {
+    TrialResult result;
+    std::mt19937 random(seed);
+    const std::string dataDir = makeDataDir();
+    if (dataDir.empty()) return {"no temporary folder"};
+    const Script script = randomGame(random, 30);
+    std::vector<std::string> played;
+    {
+        Runner runner(dataDir);
+        if (!runner.started()) return {"the runner did not start"};
+        runner.write(script.text);  // stdin stays open: the runner waits for more when done
+        if (aimAtASave) {
+            // Just after a pre-save dump the runner is writing that snapshot.
+            const size_t save = 1 + random() % static_cast<unsigned>(script.saves);
+            runner.waitForLines(2 * save - 1, std::chrono::seconds(30));
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 1400000));
+        }
+        runner.kill();
+        played = runner.lines();
+    }
+    const Expected expected = expectedAfter(played);
+    const int stepsKept = stepsAfterRestore(dataDir);
+    // Killed before the first launch noted itself: the next launch is a first launch again and deals.
+    const auto firstGame = readStore(dataDir, {"is_first_game"});
+    const bool dealsAgain = firstGame.count("is_first_game") == 0 || firstGame.at("is_first_game") != 0;
+
+    std::vector<std::string> checked;
+    {
+        Runner relaunch(dataDir);
+        if (!relaunch.started()) return {"the second run did not start"};
+        char undo[64];
+        std::snprintf(undo, sizeof undo, "tap %.1f %.1f\n", kUndoX, kUndoY);
+        // The wait lets a first launch's deal land before the table is read.
+        relaunch.write(std::string("wait 3\ndump -\n") + undo + "wait 1\ndump -\n");
+        relaunch.closeInput();
+        if (!relaunch.finish(std::chrono::seconds(30))) return {"the second run did not end"};
+        checked = relaunch.lines();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir, ignored);
+
+    if (checked.size() != 2) return {"the second run wrote " + std::to_string(checked.size()) + " dumps"};
+    const std::optional<SeenTable> restored = parseDump(checked[0]), undone = parseDump(checked[1]);
+    if (!restored || !undone) return {"unreadable dump"};
+    const std::string context =
+        " (seed " + std::to_string(seed) + ", " + std::to_string(played.size()) + " lines)";
+    if (std::string fault = legalityFault(*restored); !fault.empty())
+        return {"restored table: " + fault + context};
+    if (std::string fault = legalityFault(*undone); !fault.empty()) return {"after undo: " + fault + context};
+
+    result.restored = !restored->cards.empty();
+    const bool cleanStart = !result.restored || (dealsAgain && isFreshDeal(*restored));
+    const bool isCommitted = expected.committed ? samePosition(*restored, *expected.committed) : cleanStart;
+    const bool isInProgress = expected.inProgress && samePosition(*restored, *expected.inProgress);
+    if (!isCommitted && !isInProgress) {
+        return {(result.restored ? "the restored table is none of the saved games"
+                                 : "a committed snapshot was not restored") +
+                context};
+    }
+    result.killedBeforeCommit = expected.inProgress && !isInProgress;
+    if (!expected.committed && cleanStart && !isInProgress) {
+        result.restored = false;
+        return result;
+    }
+    if (stepsKept > 0 && samePosition(*restored, *undone))
+        return {"undo did nothing with steps kept" + context};
+    return result;
+}
+
+TEST(ArchiveCrash, AKilledRunComesBackAsTheLastSavedGameOrACleanStart) {
+    constexpr int kTrials = 240;
+    std::atomic<int> next{0};
+    std::mutex lock;
+    std::vector<std::string> faults;
+    int restored = 0, clean = 0, olderSnapshot = 0;
+    const unsigned workers = std::max(2u, std::min(12u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> pool;
+    for (unsigned w = 0; w < workers; ++w) {
+        pool.emplace_back([&] {
+            for (int trial; (trial = next++) < kTrials;) {
+                // Every other trial is killed a few milliseconds into a save.
+                const TrialResult result = runTrial(1000 + static_cast<unsigned>(trial), trial % 2 == 1);
+                std::lock_guard<std::mutex> hold(lock);
+                if (!result.fault.empty()) faults.push_back(result.fault);
+                (result.restored ? restored : clean)++;
+                olderSnapshot += result.killedBeforeCommit;
+            }
+        });
+    }
+    for (std::thread& worker : pool) worker.join();
+    for (const std::string& fault : faults) ADD_FAILURE() << fault;
+    std::printf(
+        "%d trials: %d restored (%d of them the snapshot before the one being written), %d clean starts\n",
+        kTrials, restored, olderSnapshot, clean);
+    EXPECT_GT(restored, kTrials / 2) << "most kills should come after a first save";
+}
+
+}  // namespace
