@@ -179,6 +179,34 @@ TEST_F(HeadlessRunTest, ATapWhereTheDumpShowsTheStockTurnsACardOntoTheWaste) {
     EXPECT_EQ(klondike.finish(), 0);
 }
 
+bool hasTag(const rapidjson::Value& node, int tag) {
+    if (node["tag"].GetInt() == tag) return true;
+    for (const auto& child : node["children"].GetArray()) {
+        if (hasTag(child, tag)) return true;
+    }
+    return false;
+}
+
+TEST_F(HeadlessRunTest, BackBackgroundAndForegroundReachTheGame) {
+    constexpr int kExitDialogTag = 999991;
+    const Finished run = runKlondike(headless({"--script", "-"}),
+                                     "wait 3\ndump -\n"
+                                     "back\nwait 1\ndump -\n"
+                                     "background\nwait 1\ndump -\n"
+                                     "foreground\nwait 1\ndump -\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 4u) << run.out;
+    rapidjson::Document dealt, back, background, foreground;
+    ASSERT_TRUE(parseJson(lines[0], dealt) && parseJson(lines[1], back) && parseJson(lines[2], background) &&
+                parseJson(lines[3], foreground));
+    EXPECT_FALSE(hasTag(dealt["scene"], kExitDialogTag));
+    EXPECT_TRUE(hasTag(back["scene"], kExitDialogTag)) << "the back key opens the exit dialog";
+    // In the background the frame loop stands still; back in front it runs again.
+    EXPECT_NEAR(background["time"].GetDouble(), back["time"].GetDouble(), 1e-9);
+    EXPECT_NEAR(foreground["time"].GetDouble() - background["time"].GetDouble(), 1, 1e-4);
+}
+
 TEST_F(HeadlessRunTest, QuitEndsTheEngineSoTheNextLaunchRestoresTheTable) {
     const std::string dataDir = path("data");
     const Finished quitting = runKlondike(headless({"--script", "-", "--data-dir", dataDir, "--dump", "-"}),

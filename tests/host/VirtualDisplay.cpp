@@ -4,7 +4,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,8 +12,6 @@
 #include <filesystem>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace hosttest {
 
@@ -30,6 +28,11 @@ struct VirtualDisplay::Api {
     int (*freeMemory)(void*) = nullptr;
     int (*fakeMotion)(Display*, int, int, int, unsigned long) = nullptr;
     int (*fakeButton)(Display*, unsigned, Bool, unsigned long) = nullptr;
+    int (*fakeKey)(Display*, unsigned, Bool, unsigned long) = nullptr;
+    KeySym (*stringToKeysym)(const char*) = nullptr;
+    KeyCode (*keysymToKeycode)(Display*, KeySym) = nullptr;
+    Atom (*internAtom)(Display*, const char*, Bool) = nullptr;
+    Status (*sendEvent)(Display*, Window, Bool, long, XEvent*) = nullptr;
 
     bool load() {
         x11 = dlopen("libX11.so.6", RTLD_NOW);
@@ -39,8 +42,10 @@ struct VirtualDisplay::Api {
                find(x11, "XSync", sync) && find(x11, "XQueryTree", queryTree) &&
                find(x11, "XGetWindowAttributes", getWindowAttributes) &&
                find(x11, "XResizeWindow", resizeWindow) && find(x11, "XFree", freeMemory) &&
-               find(xtst, "XTestFakeMotionEvent", fakeMotion) &&
-               find(xtst, "XTestFakeButtonEvent", fakeButton);
+               find(x11, "XStringToKeysym", stringToKeysym) &&
+               find(x11, "XKeysymToKeycode", keysymToKeycode) && find(x11, "XInternAtom", internAtom) &&
+               find(x11, "XSendEvent", sendEvent) && find(xtst, "XTestFakeMotionEvent", fakeMotion) &&
+               find(xtst, "XTestFakeButtonEvent", fakeButton) && find(xtst, "XTestFakeKeyEvent", fakeKey);
     }
     template <typename Function>
     static bool find(void* library, const char* name, Function& function) {
@@ -84,14 +89,18 @@ bool VirtualDisplay::start(int width, int height, std::string& why) {
     std::vector<char*> pointers;
     for (std::string& argument : argv) pointers.push_back(argument.data());
     pointers.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawnp(&_server, "Xvfb", &actions, nullptr, pointers.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        _server = -1;
-        why = "Xvfb is not installed";
+    _server = fork();
+    if (_server == 0) {
+        // The server must not outlive a test that crashes, nor hold the test's output open.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+        execvp("Xvfb", pointers.data());
+        _exit(127);
+    }
+    if (_server < 0) {
+        why = "cannot start Xvfb";
         return false;
     }
     const std::string name = ":" + std::to_string(_number);
@@ -99,7 +108,7 @@ bool VirtualDisplay::start(int width, int height, std::string& why) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (socketExists(_number)) _display = _api->openDisplay(name.c_str());
     }
-    if (!_display) why = "Xvfb did not start";
+    if (!_display) why = "Xvfb did not start (is it installed?)";
     return _display != nullptr;
 }
 
@@ -141,6 +150,27 @@ void VirtualDisplay::dragLeftButton(int fromX, int fromY, int toX, int toY) {
     _api->fakeButton(display, 1, True, 0);
     _api->fakeMotion(display, -1, toX, toY, 0);
     _api->fakeButton(display, 1, False, 0);
+    _api->sync(display, False);
+}
+
+void VirtualDisplay::tapKey(const char* keysymName) {
+    auto* display = static_cast<Display*>(_display);
+    const KeyCode key = _api->keysymToKeycode(display, _api->stringToKeysym(keysymName));
+    _api->fakeKey(display, key, True, 0);
+    _api->fakeKey(display, key, False, 0);
+    _api->sync(display, False);
+}
+
+void VirtualDisplay::closeTopWindow() {
+    auto* display = static_cast<Display*>(_display);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = _topWindow;
+    event.xclient.message_type = _api->internAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(_api->internAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    _api->sendEvent(display, _topWindow, False, NoEventMask, &event);
     _api->sync(display, False);
 }
 

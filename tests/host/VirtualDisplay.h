@@ -31,6 +31,10 @@ class VirtualDisplay {
     // Left button pressed at one point, moved, released at another; returns when the server has taken it.
     void dragLeftButton(int fromX, int fromY, int toX, int toY);
     void clickLeftButton(int x, int y) { dragLeftButton(x, y, x, y); }
+    // Presses and releases the key of an X keysym name ("Escape", "BackSpace").
+    void tapKey(const char* keysymName);
+    // Asks the top window to close, as a window manager's close button does.
+    void closeTopWindow();
 
   private:
     struct Api;

@@ -81,5 +81,50 @@ TEST_F(WindowTest, MouseClicksReachTheTableThroughTheLetterboxAlsoAfterAResize) 
     EXPECT_EQ(klondike.finish(), 0);
 }
 
+bool hasTag(const rapidjson::Value& node, int tag) {
+    if (node["tag"].GetInt() == tag) return true;
+    for (const auto& child : node["children"].GetArray()) {
+        if (hasTag(child, tag)) return true;
+    }
+    return false;
+}
+
+TEST_F(WindowTest, EscapeIsTheBackKeyAndClosingTheWindowEndsTheEngineSoTheTableSaves) {
+    constexpr int kExitDialogTag = 999991;
+    VirtualDisplay display;
+    std::string why;
+    if (!display.start(1280, 1024, why)) GTEST_SKIP() << why;
+    const std::string dataDir = path("data");
+    Interactive klondike({"--script", "-", "--assets", KLONDIKE_TEST_ASSETS, "--data-dir", dataDir},
+                         {display.environmentEntry(), "SDL_AUDIODRIVER=dummy"});
+    std::string line;
+    rapidjson::Document dealt, escaped;
+    klondike.writeLine("wait 3");
+    klondike.writeLine("dump -");
+    ASSERT_TRUE(klondike.readLine(line) && parseJson(line, dealt));
+    WindowGeometry window;
+    ASSERT_TRUE(display.findTopWindow(window));
+    EXPECT_FALSE(hasTag(dealt["scene"], kExitDialogTag));
+
+    display.tapKey("Escape");
+    klondike.writeLine("frames 30");
+    klondike.writeLine("dump -");
+    ASSERT_TRUE(klondike.readLine(line) && parseJson(line, escaped));
+    EXPECT_TRUE(hasTag(escaped["scene"], kExitDialogTag)) << "Escape should open the exit dialog";
+
+    // The close request is seen on the next frame; the run then stops without reading further lines.
+    display.closeTopWindow();
+    klondike.writeLine("frames 30");
+    klondike.writeLine("dump -");
+    EXPECT_FALSE(klondike.readLine(line, 10)) << "a dump after the window closed: " << line;
+    EXPECT_EQ(klondike.finish(), 0);
+
+    const Finished relaunch = runKlondike({"--headless", "--assets", KLONDIKE_TEST_ASSETS, "--data-dir",
+                                           dataDir, "--frames", "120", "--dump", "-"});
+    rapidjson::Document restored;
+    ASSERT_TRUE(parseJson(relaunch.out, restored)) << relaunch.err;
+    EXPECT_EQ(cardsOf(restored["scene"]), cardsOf(dealt["scene"])) << "closing the window saves the table";
+}
+
 }  // namespace
 }  // namespace hosttest
