@@ -28,16 +28,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number nobody uses.
-display=90
-while [[ -e /tmp/.X$display-lock || -e /tmp/.X11-unix/X$display ]]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp > "$data_dir/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself and writes its number once it is ready,
+# so runs started at the same time never share a server.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$data_dir/display" > "$data_dir/xvfb.log" 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 50); do
-    [[ -e /tmp/.X11-unix/X$display ]] && break
+display=""
+for _ in $(seq 100); do
+    display=$(tr -dc 0-9 < "$data_dir/display")
+    [[ -n $display ]] && break
     sleep 0.1
 done
-[[ -e /tmp/.X11-unix/X$display ]] || { echo "idle_window: Xvfb did not start" >&2; exit 1; }
+[[ -n $display ]] || { echo "idle_window: Xvfb did not start" >&2; cat "$data_dir/xvfb.log" >&2; exit 1; }
 
 DISPLAY=":$display" "$klondike" --data-dir "$data_dir" > "$data_dir/game.log" 2>&1 &
 game_pid=$!
