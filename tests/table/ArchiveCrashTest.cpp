@@ -514,3 +514,79 @@ TEST(ArchiveCrash, AKilledRunComesBackAsTheLastSavedGameOrACleanStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs the whole script and lets the runner end at its end: it exits without
+// ending the engine, so nothing is saved on the way out, as when it is killed.
+std::vector<std::string> runToEnd(const std::string& dataDir, const std::string& script) {
+    Runner runner(dataDir);
+    if (!runner.started()) return {};
+    runner.write(script);
+    runner.closeInput();
+    if (!runner.finish(std::chrono::seconds(60))) return {};
+    return runner.lines();
+}
+
+std::string repeat(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+}
+
+const std::string kDraw = "tap 582 920\nwait 0.4\n";
+const std::string kUndo = "tap 576 45\nwait 0.6\n";
+
+class ArchiveWentOn : public ::testing::Test {
+  protected:
+    void SetUp() override { dataDir = makeDataDir(); }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(dataDir, ignored);
+    }
+    int stored(const char* key) { return readStore(dataDir, {key})[key]; }
+    std::string dataDir;
+};
+
+TEST_F(ArchiveWentOn, TheSnapshotComesBackWithItsOwnCountersAndUndoSteps) {
+    const std::vector<std::string> first =
+        runToEnd(dataDir, "wait 3\ndump -\n" + repeat(kDraw, 3) +
+                              "wait 0.5\ndump -\nbackground\nforeground\n" + repeat(kDraw, 2));
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_EQ(stored("move_steps_id"), 5) << "the game went on after its snapshot";
+    const std::optional<SeenTable> dealt = parseDump(first[0]), saved = parseDump(first[1]);
+    ASSERT_TRUE(dealt && saved);
+
+    const std::vector<std::string> second =
+        runToEnd(dataDir, "wait 1\ndump -\n" + repeat(kUndo, 3) + "dump -\n" + kUndo + "dump -\n");
+    ASSERT_EQ(second.size(), 3u);
+    const std::optional<SeenTable> restored = parseDump(second[0]), undone = parseDump(second[1]),
+                                   oneMore = parseDump(second[2]);
+    ASSERT_TRUE(restored && undone && oneMore);
+    EXPECT_TRUE(samePosition(*restored, *saved));
+    EXPECT_TRUE(samePosition(*undone, *dealt)) << "three undos take back the three draws of the snapshot";
+    EXPECT_TRUE(samePosition(*oneMore, *dealt)) << "and nothing more";
+    EXPECT_EQ(stored("cur_move"), 3 + 3)
+        << "the snapshot's three draws, then three undos (the fourth found no step)";
+    EXPECT_EQ(stored("move_steps_id"), 0);
+}
+
+TEST_F(ArchiveWentOn, UndoBelowTheSnapshotLeavesItWithoutUndoHistory) {
+    const std::vector<std::string> first =
+        runToEnd(dataDir, "wait 3\n" + repeat(kDraw, 3) + "wait 0.5\ndump -\nbackground\nforeground\n" +
+                              repeat(kUndo, 2) + kDraw);
+    ASSERT_EQ(first.size(), 1u);
+    const std::optional<SeenTable> saved = parseDump(first[0]);
+    ASSERT_TRUE(saved);
+
+    const std::vector<std::string> second = runToEnd(dataDir, "wait 1\ndump -\n" + kUndo + "dump -\n");
+    ASSERT_EQ(second.size(), 2u);
+    const std::optional<SeenTable> restored = parseDump(second[0]), undone = parseDump(second[1]);
+    ASSERT_TRUE(restored && undone);
+    EXPECT_TRUE(samePosition(*restored, *saved));
+    // The steps of the snapshot were overwritten after it: undo must not take back moves it never saw.
+    EXPECT_TRUE(samePosition(*undone, *saved));
+    EXPECT_EQ(legalityFault(*undone), "");
+}
+
+}  // namespace
