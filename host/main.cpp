@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <type_traits>
 
 #include "host/DataDir.h"
 #include "host/DesktopWindow.h"
