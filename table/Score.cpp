@@ -28,7 +28,7 @@ std::string formatPlayTime(int seconds) {
 }
 
 void showText(engine::Label* label, const std::string& text) {
-    // The tickers can outlive nothing, but a restore may refresh before the labels exist.
+    // The set-up may refresh the counters (a restore) before the labels exist.
     if (label) label->setString(text);
 }
 
