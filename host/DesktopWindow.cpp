@@ -24,8 +24,8 @@ SDL_Point windowSizeFor(int frameWidth, int frameHeight) {
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {frameWidth, frameHeight};
     const double scale =
         std::min(kScreenShare * usable.h / frameHeight, kScreenShare * usable.w / frameWidth);
-    return {std::max(1, static_cast<int>(std::lround(frameWidth * scale))),
-            std::max(1, static_cast<int>(std::lround(frameHeight * scale)))};
+    // Truncated, so the window never passes the share (rounding 921.6 up would).
+    return {std::max(1, static_cast<int>(frameWidth * scale)), std::max(1, static_cast<int>(frameHeight * scale))};
 }
 
 Uint64 ticksFor(double seconds) {
