@@ -87,6 +87,28 @@ TEST_F(UndoTest, TheTurnedUpCardLiesFaceDownAgainUnderTheReturningCard) {
     EXPECT_EQ(data()->getCurStepsIdx(), 0);
 }
 
+// Undo pressed as soon as the move has landed, while the uncovered card is
+// still turning over: it must end face down, at its size and place.
+TEST_F(UndoTest, AnUndoDuringTheTurnOverLeavesTheCardFaceDown) {
+    const int hidden = card(kDiamonds, 4), seven = card(kHearts, 7), eight = card(kSpades, 8);
+    Position position;
+    position.piles[6] = down({card(kClubs, 2), hidden}) + up({seven});
+    position.piles[7] = up({eight});
+    position.fillRest();
+    launchOn(game, position);
+    const engine::Vec2 place = game.card(hidden)->getPosition();
+
+    game.tap(game.card(seven));
+    while (table()->getTouchMask()->isTouchEnabled()) game.step();
+    ASSERT_GT(game.card(hidden)->getNumberOfRunningActionsByTag(MainScene::kCardAnimationTag), 0u);
+    game.tap(game.findByImage(kUndoButton));
+    game.settle();
+    EXPECT_EQ(readPosition(game), position) << describe(readPosition(game));
+    EXPECT_FLOAT_EQ(game.card(hidden)->getScaleX(), 1.0f);
+    expectAt(game.card(hidden), place);
+    expectAt(game.card(seven), place + engine::Vec2(0, table()->getHideSpace()));
+}
+
 TEST_F(UndoTest, ARunFliesBackWholeInItsOrder) {
     const int nine = card(kSpades, 9), eight = card(kHearts, 8), seven = card(kClubs, 7),
               ten = card(kHearts, 10);
