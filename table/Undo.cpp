@@ -262,6 +262,12 @@ struct UndoHelpers {
         table.spreadPokerToDeal();
     }
 
+    // A drawn card carries the stock's slot index until its flight has landed.
+    static bool isDrawLanding(const MainScene& table) {
+        return std::any_of(table._dealVector.begin(), table._dealVector.end(),
+                           [](BasePoker* poker) { return poker->getRowPosition() == BasePoker::kStockSlot; });
+    }
+
     // Undo below the steps a valid snapshot was saved with: new steps will
     // overwrite them, so that snapshot comes back without undo history.
     static void noteCutIntoSnapshot() {
@@ -291,6 +297,10 @@ struct UndoHelpers {
 void MainScene::onRetreatEvt(engine::Ref*, engine::TouchEventType type) {
     if (type != engine::TouchEventType::Ended) return;
     MusicManager::getInstance()->playAnNiu();
+    // The button lies outside the draw's mask, and a draw records its step
+    // only when it lands: taking back the step below it meanwhile would send
+    // the flying cards back to the stock and let them land as waste cards.
+    if (UndoHelpers::isDrawLanding(*this)) return;
     tRetreatData step;
     DataManager* data = DataManager::getInstance();
     if (!data->getRetreatData(step)) return;

@@ -294,6 +294,36 @@ TEST_F(UndoTest, TenActionsAndTenUndosGiveBackTheDeal) {
     EXPECT_EQ(cycleListFault(table()), "");
 }
 
+// The undo button lies outside the draw's touch mask: pressed while drawn
+// cards still fly (the draw's step is recorded when they land) it must not
+// take back the step below, or cards in the stock would land as waste cards.
+TEST_F(UndoTest, UndoPressedWhileADrawFliesKeepsThePilesWhole) {
+    data()->setFlipMode(FLIP_THREE_CARDS);
+    game.launch();
+    ASSERT_TRUE(game.waitForDeal());
+    draw();
+    game.tap(table()->getBeganVector().front());
+    ASSERT_TRUE(table()->getFlipMask()->isTouchEnabled()) << "the second draw should still fly";
+    game.tap(game.findByImage(kUndoButton));
+    game.settle();
+    EXPECT_EQ(cycleListFault(table()), "");
+    for (BasePoker* poker : table()->getBeganVector()) {
+        EXPECT_FALSE(poker->isShowing());
+        EXPECT_EQ(poker->getRowPosition(), 0) << "card " << poker->getID();
+    }
+    for (BasePoker* poker : table()->getDealVector()) {
+        EXPECT_TRUE(poker->isShowing());
+        EXPECT_EQ(poker->getRowPosition(), 1) << "card " << poker->getID();
+    }
+    EXPECT_EQ(data()->getCurStepsIdx(), 2) << "the undo was not taken while the draw landed";
+    EXPECT_EQ(table()->getDealVector().size(), 6u);
+    // Once it has landed, undo takes it back.
+    game.tap(game.findByImage(kUndoButton));
+    game.settle();
+    EXPECT_EQ(table()->getDealVector().size(), 3u);
+    EXPECT_EQ(cycleListFault(table()), "");
+}
+
 // Steps that do not fit the table, written straight into the log.
 struct BadStep {
     const char* name;
