@@ -426,10 +426,11 @@ TrialResult runTrial(unsigned seed, bool aimAtASave) {
         if (!runner.started()) return {"the runner did not start"};
         runner.write(script.text);  // stdin stays open: the runner waits for more when done
         if (aimAtASave) {
-            // Just after a pre-save dump the runner is writing that snapshot.
+            // Just after a pre-save dump the runner writes that snapshot (a quarter of a
+            // millisecond), so the kill comes within half a millisecond of the dump.
             const size_t save = 1 + random() % static_cast<unsigned>(script.saves);
             runner.waitForLines(2 * save - 1, std::chrono::seconds(30));
-            std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 500));
         } else {
             std::this_thread::sleep_for(std::chrono::microseconds(random() % 1400000));
         }
