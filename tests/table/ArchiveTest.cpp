@@ -36,8 +36,10 @@ Position restoreFixture() {
     return position;
 }
 
-TEST(ArchiveRestore, LaysOutEveryPileWithItsPlacesLayersAndTouches) {
-    GameHarness game;
+class ArchiveRestoreLayout : public ::testing::TestWithParam<engine::Size> {};
+
+TEST_P(ArchiveRestoreLayout, LaysOutEveryPileWithItsPlacesLayersAndTouches) {
+    GameHarness game(GetParam());
     const Position saved = restoreFixture();
     launchOn(game, saved);
     MainScene* table = game.table();
@@ -83,6 +85,10 @@ TEST(ArchiveRestore, LaysOutEveryPileWithItsPlacesLayersAndTouches) {
     EXPECT_EQ(cycleIds(table), expectedCycle);
     EXPECT_EQ(cycleListFault(table), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ArchiveRestoreLayout,
+                         ::testing::Values(engine::Size(640, 1136), engine::Size(640, 960),
+                                           engine::Size(768, 1024)));
 
 TEST(ArchiveSave, WritesEveryPileTheFlagAndTheDeckOrder) {
     GameHarness game;
