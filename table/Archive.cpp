@@ -51,11 +51,24 @@ struct ArchiveHelpers {
         return pile;
     }
 
-    // The thirteen piles as they stand on the table now.
+    // The thirteen piles as they stand on the table now. Cards of a draw still
+    // landing (they carry the stock's slot index until then) are saved as not
+    // yet drawn: the draw's undo step is recorded only when they land.
     static std::vector<SavedPile> tablePiles(const MainScene& table) {
         std::vector<SavedPile> piles(BasePoker::kSlotCount);
-        piles[BasePoker::kStockSlot] = fromList(table._beganVector);
-        piles[BasePoker::kWasteSlot] = fromList(table._dealVector);
+        std::vector<BasePoker*> landing, waste;
+        for (BasePoker* poker : table._dealVector) {
+            (poker->getRowPosition() == BasePoker::kStockSlot ? landing : waste).push_back(poker);
+        }
+        // Back on the stock in the order they were turned from: their cycle-list order.
+        const std::vector<BasePoker*>& cycle = table._extraVector;
+        std::stable_sort(landing.begin(), landing.end(), [&cycle](BasePoker* a, BasePoker* b) {
+            return std::find(cycle.begin(), cycle.end(), a) < std::find(cycle.begin(), cycle.end(), b);
+        });
+        for (BasePoker* poker : landing) piles[BasePoker::kStockSlot].push_back({poker->getID(), false});
+        for (BasePoker* poker : table._beganVector)
+            piles[BasePoker::kStockSlot].push_back({poker->getID(), false});
+        piles[BasePoker::kWasteSlot] = fromList(waste);
         for (int slot = BasePoker::kFirstFoundationSlot; slot < BasePoker::kSlotCount; ++slot) {
             if (slot < static_cast<int>(table._emptyVector.size()))
                 piles[slot] = fromChain(table._emptyVector[slot]);

@@ -209,6 +209,30 @@ TEST(ArchiveSave, DuringTheDealStoresTheDealAsItWillLand) {
     EXPECT_EQ(cycleListFault(game.table()), "");
 }
 
+TEST(ArchiveSave, ADrawStillLandingIsSavedAsNotYetDrawn) {
+    GameHarness game;
+    DataManager* data = DataManager::getInstance();
+    data->setFlipMode(FLIP_THREE_CARDS);
+    game.launch();
+    ASSERT_TRUE(game.waitForDeal());
+    draw(game);
+    const std::vector<int> cycle = cycleIds(game.table());
+    game.tap(game.table()->getBeganVector().front());
+    ASSERT_EQ(data->getCurStepsIdx(), 1) << "the second draw records its step when it lands";
+
+    toBackground();
+    EXPECT_EQ(data->getMaxVectorNumber(0), 21);
+    EXPECT_EQ(data->getMaxVectorNumber(1), 3);
+    // The stock as before the second draw: the cycle list after the waste.
+    for (int i = 0; i < 21; ++i) {
+        tArchieveData record;
+        data->getArchieveData(0, i, record);
+        EXPECT_EQ(record.pokerId, cycle[3 + i]) << i;
+        EXPECT_FALSE(record.isShow);
+    }
+    EXPECT_EQ(data->getArchieveCounters().steps, 1);
+}
+
 TEST(ArchiveSave, NothingIsWrittenAfterAWin) {
     GameHarness game;
     // Everything face up on the foundations and columns but one card; playing
