@@ -492,7 +492,8 @@ TEST(ArchiveCrash, AKilledRunComesBackAsTheLastSavedGameOrACleanStart) {
     std::mutex lock;
     std::vector<std::string> faults;
     int restored = 0, clean = 0, olderSnapshot = 0;
-    const unsigned workers = std::max(2u, std::min(12u, std::thread::hardware_concurrency()));
+    // A few at a time: the rest of the suite runs beside it and has timing of its own.
+    const unsigned workers = std::max(2u, std::min(8u, std::thread::hardware_concurrency() / 2));
     std::vector<std::thread> pool;
     for (unsigned w = 0; w < workers; ++w) {
         pool.emplace_back([&] {
