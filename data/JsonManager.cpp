@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <cstdio>
 
 #include "data/DataManager.h"
@@ -189,7 +190,8 @@ void JsonManager::initPokerData() {
     DataManager* data = DataManager::getInstance();
     if (!data->isArchiveSucess()) return;
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        const int count = data->getMaxVectorNumber(slot);
+        // A damaged count must not make us allocate millions of records: no pile holds more than the deck.
+        const int count = std::min(data->getMaxVectorNumber(slot), kCardCount);
         for (int position = 0; position < count; ++position) {
             auto* record = new tArchieveData();
             data->getArchieveData(slot, position, *record);

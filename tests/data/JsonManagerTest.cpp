@@ -288,6 +288,14 @@ TEST_F(JsonManagerTest, SavedCardsAreCopiedOnlyFromAValidSnapshot) {
     EXPECT_EQ(json()->getPokerData()[6].size(), 3u);
 }
 
+TEST_F(JsonManagerTest, ADamagedPileCountReadsNoMoreThanADeck) {
+    data()->setMaxVectorNumber(6, 2000000000);
+    data()->setArchieveSucessBool(true);
+    json()->resetForTests();
+    json()->init();
+    EXPECT_EQ(json()->getPokerData()[6].size(), 52u);
+}
+
 TEST_F(JsonManagerTest, PrintPokerDataDumpsEverySlotKey) {
     TestCard card(26, 0, true);
     data()->setArchieveData(0, 0, &card);
