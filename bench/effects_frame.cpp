@@ -55,11 +55,12 @@
 #include "engine/storage/KeyValueStore.h"
 #include "table/MainScene.h"
 
+#include "BenchGame.h"
+
 namespace {
 
-constexpr float kFrameTime = 1.0f / 60.0f;
-constexpr int kFrameWidth = 640;
-constexpr int kFrameHeight = 1136;
+using namespace bench;
+
 constexpr int kFirstFoundationSlot = 2;
 constexpr int kGlowZOrder = 1;  // where the game adds its glows
 constexpr int kSustainedParticles = 60;
@@ -71,70 +72,6 @@ constexpr std::array<const char*, 4> kShippedGlows = {
     "animation/Glimmer_heitao.plist",
     "animation/Glimmer_meihua.plist",
 };
-
-// The software surface and renderer the headless host draws into.
-class SoftwareFrame {
-  public:
-    SoftwareFrame() {
-        _surface = SDL_CreateRGBSurfaceWithFormat(0, kFrameWidth, kFrameHeight, 32, SDL_PIXELFORMAT_RGBA32);
-        _sdl = _surface ? SDL_CreateSoftwareRenderer(_surface) : nullptr;
-        if (_sdl) _renderer = std::make_unique<engine::Renderer>(_sdl);
-    }
-    ~SoftwareFrame() {
-        _renderer.reset();
-        if (_sdl) SDL_DestroyRenderer(_sdl);
-        if (_surface) SDL_FreeSurface(_surface);
-    }
-    engine::Renderer* renderer() const { return _renderer.get(); }
-
-  private:
-    SDL_Surface* _surface = nullptr;
-    SDL_Renderer* _sdl = nullptr;
-    std::unique_ptr<engine::Renderer> _renderer;
-};
-
-// A fresh writable folder and store, as on a new phone; removed at the end.
-class Installation {
-  public:
-    Installation() {
-        char pattern[] = "/tmp/klondike-bench-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        _dir = made ? made : "/tmp";
-        engine::FileUtils::setWritablePath(_dir + "/");
-        engine::KeyValueStore::getInstance().open(_dir + "/store.sqlite");
-    }
-    ~Installation() {
-        engine::KeyValueStore::getInstance().close();
-        std::error_code ignored;
-        std::filesystem::remove_all(_dir, ignored);
-    }
-    const std::string& dir() const { return _dir; }
-
-  private:
-    std::string _dir;
-};
-
-void resetProcess() {
-    engine::Engine::getInstance().reset();
-    JsonManager::getInstance()->resetForTests();
-    MusicManager::getInstance()->resetForTests();
-    DataManager::getInstance()->resetForTests();
-}
-
-bool stepFrame() {
-    bool drawn = engine::Engine::getInstance().stepFrame(kFrameTime);
-    engine::Clock::advance(kFrameTime);
-    return drawn;
-}
-
-MainScene* runningTable() {
-    engine::Scene* scene = engine::Engine::getInstance().getRunningScene();
-    if (!scene) return nullptr;
-    for (engine::Node* child : scene->getChildren()) {
-        if (auto* table = dynamic_cast<MainScene*>(child)) return table;
-    }
-    return nullptr;
-}
 
 bool anyNodeRuns(engine::Node* node, int actionTag) {
     if (!node) return false;
@@ -300,12 +237,6 @@ double threadCpuMicroseconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
 }
 
 bool showsPicture(engine::Node* node, const std::string& file) {

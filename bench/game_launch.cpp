@@ -30,101 +30,16 @@
 #include "engine/storage/KeyValueStore.h"
 #include "table/MainScene.h"
 
+#include "BenchGame.h"
+
 namespace {
 
-constexpr float kFrameTime = 1.0f / 60.0f;
-constexpr int kFrameWidth = 640;
-constexpr int kFrameHeight = 1136;
+using namespace bench;
 
 double peakRssMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
-}
-
-// The software surface and renderer the headless host draws into.
-class SoftwareFrame {
-  public:
-    SoftwareFrame() {
-        _surface = SDL_CreateRGBSurfaceWithFormat(0, kFrameWidth, kFrameHeight, 32, SDL_PIXELFORMAT_RGBA32);
-        _sdl = _surface ? SDL_CreateSoftwareRenderer(_surface) : nullptr;
-        if (_sdl) _renderer = std::make_unique<engine::Renderer>(_sdl);
-    }
-    ~SoftwareFrame() {
-        _renderer.reset();
-        if (_sdl) SDL_DestroyRenderer(_sdl);
-        if (_surface) SDL_FreeSurface(_surface);
-    }
-    engine::Renderer* renderer() const { return _renderer.get(); }
-
-  private:
-    SDL_Surface* _surface = nullptr;
-    SDL_Renderer* _sdl = nullptr;
-    std::unique_ptr<engine::Renderer> _renderer;
-};
-
-// One installation: a fresh writable folder and store, as on a new phone.
-class Installation {
-  public:
-    Installation() {
-        char pattern[] = "/tmp/klondike-bench-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        _dir = made ? made : "/tmp";
-        engine::FileUtils::setWritablePath(_dir + "/");
-        engine::KeyValueStore::getInstance().open(_dir + "/store.sqlite");
-    }
-    ~Installation() {
-        engine::KeyValueStore::getInstance().close();
-        std::error_code ignored;
-        std::filesystem::remove_all(_dir, ignored);
-    }
-
-  private:
-    std::string _dir;
-};
-
-void resetProcess() {
-    engine::Engine::getInstance().reset();
-    JsonManager::getInstance()->resetForTests();
-    MusicManager::getInstance()->resetForTests();
-    DataManager::getInstance()->resetForTests();
-}
-
-// The host's part of a launch, then the game's.
-bool launch(engine::Renderer* renderer) {
-    static bool loaded = false;
-    engine::Engine& engine = engine::Engine::getInstance();
-    engine.setView(std::make_unique<engine::View>("bench", engine::Size(kFrameWidth, kFrameHeight)));
-    engine.setRenderer(renderer);
-    if (!loaded) {
-        appLibraryLoaded(nullptr);
-        loaded = true;
-    }
-    engine::Application* app = engine::Application::getInstance();
-    app->initGraphicsContextAttributes();
-    return app->applicationDidFinishLaunching();
-}
-
-bool stepFrame() {
-    bool drawn = engine::Engine::getInstance().stepFrame(kFrameTime);
-    engine::Clock::advance(kFrameTime);
-    return drawn;
-}
-
-MainScene* runningTable() {
-    engine::Scene* scene = engine::Engine::getInstance().getRunningScene();
-    if (!scene) return nullptr;
-    for (engine::Node* child : scene->getChildren()) {
-        if (auto* table = dynamic_cast<MainScene*>(child)) return table;
-    }
-    return nullptr;
-}
-
-void setUpProcess() {
-    engine::setLogSink([](const std::string&) {});  // the game's log lines are not what is measured
-    engine::FileUtils::setAssetRoot(KLONDIKE_ASSET_DIR);
-    engine::Clock::useVirtual(1700000000);
-    engine::AudioPlayer::setInstance(std::make_unique<engine::RecordingAudioPlayer>());
 }
 
 void BM_LaunchToFirstFrame(benchmark::State& state) {

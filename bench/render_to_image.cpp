@@ -41,50 +41,13 @@
 #include "engine/storage/KeyValueStore.h"
 #include "table/MainScene.h"
 
+#include "BenchGame.h"
+
 namespace {
 
-constexpr float kFrameTime = 1.0f / 60.0f;
-constexpr int kFrameWidth = 640;
-constexpr int kFrameHeight = 1136;
+using namespace bench;
 
 enum class Case { Jpeg, Png, JpegNewTarget };
-
-// A fresh writable folder and store, as on a new phone; removed at the end.
-class Installation {
-  public:
-    Installation() {
-        char pattern[] = "/tmp/klondike-bench-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        _dir = made ? made : "/tmp";
-        engine::FileUtils::setWritablePath(_dir + "/");
-        engine::KeyValueStore::getInstance().open(_dir + "/store.sqlite");
-    }
-    ~Installation() {
-        engine::KeyValueStore::getInstance().close();
-        std::error_code ignored;
-        std::filesystem::remove_all(_dir, ignored);
-    }
-    const std::string& dir() const { return _dir; }
-
-  private:
-    std::string _dir;
-};
-
-void resetProcess() {
-    engine::Engine::getInstance().reset();
-    JsonManager::getInstance()->resetForTests();
-    MusicManager::getInstance()->resetForTests();
-    DataManager::getInstance()->resetForTests();
-}
-
-MainScene* runningTable() {
-    engine::Scene* scene = engine::Engine::getInstance().getRunningScene();
-    if (!scene) return nullptr;
-    for (engine::Node* child : scene->getChildren()) {
-        if (auto* table = dynamic_cast<MainScene*>(child)) return table;
-    }
-    return nullptr;
-}
 
 // Launches the game as a host does and steps it until the deal has landed.
 // No renderer is given to the engine: only the picture draws.
@@ -113,12 +76,6 @@ using Stopwatch = std::chrono::steady_clock;
 
 double millisecondsSince(Stopwatch::time_point start) {
     return std::chrono::duration<double, std::milli>(Stopwatch::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
 }
 
 // Draws the running scene into the target.

@@ -37,89 +37,11 @@
 #include "engine/storage/KeyValueStore.h"
 #include "table/MainScene.h"
 
+#include "BenchGame.h"
+
 namespace {
 
-constexpr float kFrameTime = 1.0f / 60.0f;
-constexpr int kFrameWidth = 640;
-constexpr int kFrameHeight = 1136;
-
-// The software surface and renderer the headless host draws into.
-class SoftwareFrame {
-  public:
-    SoftwareFrame() {
-        _surface = SDL_CreateRGBSurfaceWithFormat(0, kFrameWidth, kFrameHeight, 32, SDL_PIXELFORMAT_RGBA32);
-        _sdl = _surface ? SDL_CreateSoftwareRenderer(_surface) : nullptr;
-        if (_sdl) _renderer = std::make_unique<engine::Renderer>(_sdl);
-    }
-    ~SoftwareFrame() {
-        _renderer.reset();
-        if (_sdl) SDL_DestroyRenderer(_sdl);
-        if (_surface) SDL_FreeSurface(_surface);
-    }
-    engine::Renderer* renderer() const { return _renderer.get(); }
-
-  private:
-    SDL_Surface* _surface = nullptr;
-    SDL_Renderer* _sdl = nullptr;
-    std::unique_ptr<engine::Renderer> _renderer;
-};
-
-// One installation: a writable folder and its store, optionally a copy of
-// another installation's store.
-class Installation {
-  public:
-    explicit Installation(const std::string& copyStoreFrom = "") {
-        char pattern[] = "/tmp/klondike-bench-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        _dir = made ? made : "/tmp";
-        if (!copyStoreFrom.empty()) {
-            std::error_code ignored;
-            std::filesystem::copy_file(copyStoreFrom, _dir + "/store.sqlite", ignored);
-        }
-        engine::FileUtils::setWritablePath(_dir + "/");
-        engine::KeyValueStore::getInstance().open(_dir + "/store.sqlite");
-    }
-    ~Installation() {
-        engine::KeyValueStore::getInstance().close();
-        std::error_code ignored;
-        std::filesystem::remove_all(_dir, ignored);
-    }
-    std::string storePath() const { return _dir + "/store.sqlite"; }
-
-  private:
-    std::string _dir;
-};
-
-void resetProcess() {
-    engine::Engine::getInstance().reset();
-    JsonManager::getInstance()->resetForTests();
-    MusicManager::getInstance()->resetForTests();
-    DataManager::getInstance()->resetForTests();
-}
-
-bool launch(engine::Renderer* renderer) {
-    static bool loaded = false;
-    engine::Engine& engine = engine::Engine::getInstance();
-    engine.setView(std::make_unique<engine::View>("bench", engine::Size(kFrameWidth, kFrameHeight)));
-    engine.setRenderer(renderer);
-    if (!loaded) {
-        appLibraryLoaded(nullptr);
-        loaded = true;
-    }
-    engine::Application* app = engine::Application::getInstance();
-    app->initGraphicsContextAttributes();
-    return app->applicationDidFinishLaunching();
-}
-
-bool stepFrame() {
-    bool drawn = engine::Engine::getInstance().stepFrame(kFrameTime);
-    engine::Clock::advance(kFrameTime);
-    return drawn;
-}
-
-void stepSeconds(float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / kFrameTime); ++i) stepFrame();
-}
+using namespace bench;
 
 engine::Node* findNode(engine::Node* root, const std::function<bool(engine::Node*)>& accept) {
     if (!root) return nullptr;
@@ -146,13 +68,6 @@ void tap(const engine::Vec2& point) {
     engine::TouchDispatcher& touches = engine::Engine::getInstance().getTouchDispatcher();
     touches.touchBegan(runningScene(), point);
     touches.touchEnded(point);
-}
-
-void setUpProcess() {
-    engine::setLogSink([](const std::string&) {});  // the game's log lines are not what is measured
-    engine::FileUtils::setAssetRoot(KLONDIKE_ASSET_DIR);
-    engine::Clock::useVirtual(1700000000);
-    engine::AudioPlayer::setInstance(std::make_unique<engine::RecordingAudioPlayer>());
 }
 
 // A first launch that deals, then `draws` cards turned from the stock.

@@ -40,38 +40,17 @@
 #include "engine/storage/KeyValueStore.h"
 #include "table/MainScene.h"
 
+#include "BenchGame.h"
+
 namespace {
 
-constexpr float kFrameTime = 1.0f / 60.0f;
-constexpr int kFrameWidth = 640;
-constexpr int kFrameHeight = 1136;
+using namespace bench;
 
 // Card ids (rank 1 ace .. 13 king).
 constexpr int heart(int rank) { return rank - 1; }
 constexpr int diamond(int rank) { return 13 + rank - 1; }
 constexpr int spade(int rank) { return 26 + rank - 1; }
 constexpr int club(int rank) { return 39 + rank - 1; }
-
-// The software surface and renderer the headless host draws into.
-class SoftwareFrame {
-  public:
-    SoftwareFrame() {
-        _surface = SDL_CreateRGBSurfaceWithFormat(0, kFrameWidth, kFrameHeight, 32, SDL_PIXELFORMAT_RGBA32);
-        _sdl = _surface ? SDL_CreateSoftwareRenderer(_surface) : nullptr;
-        if (_sdl) _renderer = std::make_unique<engine::Renderer>(_sdl);
-    }
-    ~SoftwareFrame() {
-        _renderer.reset();
-        if (_sdl) SDL_DestroyRenderer(_sdl);
-        if (_surface) SDL_FreeSurface(_surface);
-    }
-    engine::Renderer* renderer() const { return _renderer.get(); }
-
-  private:
-    SDL_Surface* _surface = nullptr;
-    SDL_Renderer* _sdl = nullptr;
-    std::unique_ptr<engine::Renderer> _renderer;
-};
 
 // The column tops of the measured position (column 0 first), the rest of the
 // deck in any order. Deal index k is deal position 51 - k, and column c's
