@@ -1,6 +1,6 @@
 // Checks the generated asset folder: every file the game names exists and is of its kind,
 // the content tables hold every id the game asks for in both languages, every layout file
-// holds every tag its dialog looks up, and the cards obey the table geometry of Part 3.1.
+// holds every tag its dialog looks up, and the cards obey the table geometry.
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
