@@ -107,6 +107,19 @@ struct AffineTransform {
                 a * inner.c + c * inner.d,   b * inner.c + d * inner.d,
                 a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
     }
+    // The axis-aligned box around the transformed rectangle.
+    Rect applyToRect(const Rect& r) const {
+        const Vec2 corners[4] = {apply(r.origin), apply({r.getMaxX(), r.getMinY()}),
+                                 apply({r.getMinX(), r.getMaxY()}), apply({r.getMaxX(), r.getMaxY()})};
+        float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+        for (const Vec2& c : corners) {
+            minX = std::fmin(minX, c.x);
+            maxX = std::fmax(maxX, c.x);
+            minY = std::fmin(minY, c.y);
+            maxY = std::fmax(maxY, c.y);
+        }
+        return Rect(minX, minY, maxX - minX, maxY - minY);
+    }
     AffineTransform inverted() const {
         float det = a * d - b * c;
         if (det == 0) return {};

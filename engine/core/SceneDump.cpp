@@ -46,22 +46,6 @@ void writePair(JsonWriter& writer, const char* key, Real first, Real second) {
     writer.EndArray();
 }
 
-// The node's content rectangle carried into window space; its enclosing box.
-Rect worldBox(const Node& node) {
-    const AffineTransform toWorld = node.nodeToWorldTransform();
-    const Size& size = node.getContentSize();
-    const Vec2 corners[] = {toWorld.apply({0, 0}), toWorld.apply({size.width, 0}),
-                            toWorld.apply({0, size.height}), toWorld.apply({size.width, size.height})};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Vec2& corner : corners) {
-        minX = std::min(minX, corner.x);
-        maxX = std::max(maxX, corner.x);
-        minY = std::min(minY, corner.y);
-        maxY = std::max(maxY, corner.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
-}
-
 void writeBox(JsonWriter& writer, const Rect& box) {
     writer.Key("box");
     writer.StartArray();
@@ -119,7 +103,7 @@ void writeNodeDump(JsonWriter& writer, const Node& node) {
     writePair(writer, "anchor", node.getAnchorPoint().x, node.getAnchorPoint().y);
     writePair(writer, "size", node.getContentSize().width, node.getContentSize().height);
     writePair(writer, "scale", node.getScaleX(), node.getScaleY());
-    writeBox(writer, worldBox(node));
+    writeBox(writer, node.getWorldBoundingBox());
     writer.Key("visible");
     writer.Bool(node.isVisible());
     writer.Key("opacity");

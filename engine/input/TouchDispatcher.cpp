@@ -9,28 +9,14 @@ namespace engine {
 
 namespace {
 
-Rect worldBox(const Node* node) {
-    const Size& size = node->getContentSize();
-    AffineTransform t = node->nodeToWorldTransform();
-    Vec2 corners[4] = {t.apply({0, 0}), t.apply({size.width, 0}), t.apply({0, size.height}),
-                       t.apply({size.width, size.height})};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Vec2& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
-}
-
 // Collects the touchable widgets under the point in draw order (the renderer's
 // walk: negative z-orders before the parent, the rest after it), skipping
 // hidden subtrees and what a clipping ancestor cuts away.
 void collect(Node* node, const Vec2& point, bool clippedAway, std::vector<Widget*>& out) {
     if (!node->isVisible()) return;
     std::vector<Node*> children = node->sortedChildren();
-    const bool childrenClipped = clippedAway || (node->clipsChildren() && !worldBox(node).containsPoint(point));
+    const bool childrenClipped =
+        clippedAway || (node->clipsChildren() && !node->getWorldBoundingBox().containsPoint(point));
     auto it = children.begin();
     for (; it != children.end() && (*it)->getZOrder() < 0; ++it) collect(*it, point, childrenClipped, out);
     if (!clippedAway) {
@@ -80,8 +66,8 @@ void TouchDispatcher::finish(const Vec2& point, bool cancelled) {
     holders.swap(_holders);
     for (Widget* widget : holders) {
         // Ended only when the point lies on the widget as it stands now.
-        const bool onWidget = !cancelled && widget->isVisibleOnScreen() && widget->getParent() &&
-                              widget->hitTest(point);
+        const bool onWidget =
+            !cancelled && widget->isVisibleOnScreen() && widget->getParent() && widget->hitTest(point);
         widget->dispatchTouch(onWidget ? TouchEventType::Ended : TouchEventType::Canceled, point);
     }
     for (Widget* widget : holders) widget->release();

@@ -138,14 +138,9 @@ void Renderer::visit(Node* node, const AffineTransform& parentToDesign) {
 
 bool Renderer::pushClip(Node* node, const AffineTransform& nodeToDesign) {
     AffineTransform toPixels = _designToPixels.concat(nodeToDesign);
-    const Size& size = node->getContentSize();
-    const Vec2 corners[4] = {{0, 0}, {size.width, 0}, {size.width, size.height}, {0, size.height}};
-    float left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
-    for (const Vec2& corner : corners) {
-        Vec2 p = toPixels.apply(corner);
-        left = std::min(left, p.x), right = std::max(right, p.x);
-        top = std::min(top, p.y), bottom = std::max(bottom, p.y);
-    }
+    const Rect pixels = toPixels.applyToRect(Rect(Vec2(), node->getContentSize()));
+    const float left = pixels.getMinX(), right = pixels.getMaxX(), top = pixels.getMinY(),
+                bottom = pixels.getMaxY();
     // Whole pixels, rounded, so a box on pixel edges clips exactly to them.
     Rect box(std::round(left), std::round(top), std::round(right) - std::round(left),
              std::round(bottom) - std::round(top));

@@ -155,6 +155,10 @@ Rect Node::getBoundingBox() const {
     return Rect(origin, size);
 }
 
+Rect Node::getWorldBoundingBox() const {
+    return nodeToWorldTransform().applyToRect(Rect(Vec2(), _contentSize));
+}
+
 AffineTransform Node::nodeToParentTransform() const {
     // Anchor to origin, scale, rotate (clockwise on screen), then place the anchor at the position.
     const float ax = _anchorPoint.x * _contentSize.width;

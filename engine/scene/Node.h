@@ -82,6 +82,8 @@ public:
 
     // In the parent's space: origin = position − anchor × size × scale, size = size × scale.
     Rect getBoundingBox() const;
+    // The content rectangle's box in world (window design point) space.
+    Rect getWorldBoundingBox() const;
     AffineTransform nodeToParentTransform() const;
     AffineTransform nodeToWorldTransform() const;
     Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
