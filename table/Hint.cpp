@@ -10,12 +10,13 @@
 #include "engine/action/Actions.h"
 #include "engine/scene/Sprite.h"
 #include "table/MainScene.h"
+#include "table/MoveRules.h"
 
 namespace {
 
+using namespace moverules;
+
 constexpr const char* kGlowFile = "animation/Glimmer_huangdi.png";
-constexpr int kAceRank = 1;
-constexpr int kKingRank = 13;
 // The automatic hint shows once the idle count passes this many seconds.
 constexpr int kIdleSecondsBeforeHint = 20;
 constexpr float kJitterDuration = 0.2f;
@@ -28,16 +29,6 @@ constexpr float kStockBlinkDuration = 0.15f;
 }  // namespace
 
 struct HintHelpers {
-    // True when the slot has nothing on it and is not the card's own pile.
-    static bool isFreeOtherSlot(const BasePoker* slot, const BasePoker* poker) {
-        return slot->getNextPoker() == nullptr && slot->getRowPosition() != poker->getRowPosition();
-    }
-
-    // True when T is the top of a pile other than the card's.
-    static bool isOtherPileTop(const BasePoker* top, const BasePoker* poker) {
-        return top->getNextPoker() == nullptr && top->getRowPosition() != poker->getRowPosition();
-    }
-
     // The endless fade-out / fade-in of the glow.
     static engine::Action* glowPulse() {
         return engine::RepeatForever::create(engine::Sequence::create(
@@ -129,10 +120,10 @@ BasePoker* MainScene::checkPrompt() {
 }
 
 bool MainScene::checkAAndOrderPrompt(BasePoker* poker) {
-    if (poker->getNumber() != kAceRank || poker->getNextPoker()) return false;
+    if (!isLoneAce(poker)) return false;
     for (int slot = BasePoker::kFirstFoundationSlot; slot <= BasePoker::kLastFoundationSlot; ++slot) {
         if (slot < static_cast<int>(_emptyVector.size()) &&
-            HintHelpers::isFreeOtherSlot(_emptyVector[slot], poker)) {
+            isEmptySlotOfAnotherPile(poker, _emptyVector[slot])) {
             return true;
         }
     }
@@ -140,20 +131,17 @@ bool MainScene::checkAAndOrderPrompt(BasePoker* poker) {
 }
 
 bool MainScene::checkPokerAndOrderPrompt(BasePoker* poker) {
-    if (poker->getNextPoker()) return false;
     for (BasePoker* top : _pokerVector) {
-        if (!BasePoker::isFoundationSlot(top->getRowPosition()) || !HintHelpers::isOtherPileTop(top, poker))
-            continue;
-        if (poker->isSameType(top) && top->compareOrder(poker)) return true;
+        if (isTopOfAnotherPile(poker, top) && fitsOnFoundationCard(poker, top)) return true;
     }
     return false;
 }
 
 bool MainScene::checkKAndOrderPrompt(BasePoker* poker) {
-    if (poker->getNumber() != kKingRank) return false;
+    if (!isKing(poker)) return false;
     for (int slot = BasePoker::kFirstTableauSlot; slot <= BasePoker::kLastTableauSlot; ++slot) {
         if (slot < static_cast<int>(_emptyVector.size()) &&
-            HintHelpers::isFreeOtherSlot(_emptyVector[slot], poker)) {
+            isEmptySlotOfAnotherPile(poker, _emptyVector[slot])) {
             return true;
         }
     }
@@ -162,9 +150,7 @@ bool MainScene::checkKAndOrderPrompt(BasePoker* poker) {
 
 bool MainScene::checkPokerAndDealPrompt(BasePoker* poker) {
     for (BasePoker* top : _pokerVector) {
-        if (!BasePoker::isTableauSlot(top->getRowPosition()) || !HintHelpers::isOtherPileTop(top, poker))
-            continue;
-        if (poker->compareType(top) && poker->compareOrder(top)) return true;
+        if (isTopOfAnotherPile(poker, top) && fitsOnColumnCard(poker, top)) return true;
     }
     return false;
 }

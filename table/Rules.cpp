@@ -16,37 +16,16 @@
 #include "data/DataManager.h"
 #include "engine/action/Actions.h"
 #include "table/MainScene.h"
+#include "table/MoveRules.h"
 
 namespace {
+
+using namespace moverules;
 
 constexpr float kTurnStepTime = 0.12f;  // each half of the squeeze that turns a card up
 constexpr float kTurnSqueezeX = 0.8f;
 constexpr float kTurnNudgeX = 2;
 constexpr float kFanRespreadTime = 0.15f;
-
-bool isTopOfAnotherPile(const BasePoker* moving, const BasePoker* target) {
-    return target->getNextPoker() == nullptr && target->getRowPosition() != moving->getRowPosition();
-}
-
-bool isEmptySlotOfAnotherPile(const BasePoker* moving, const BasePoker* slot) {
-    return slot->getNextPoker() == nullptr && slot->getRowPosition() != moving->getRowPosition();
-}
-
-// Only a single card goes onto a foundation card of its suit, one rank up.
-bool fitsOnFoundationCard(BasePoker* moving, BasePoker* target) {
-    return BasePoker::isFoundationSlot(target->getRowPosition()) && moving->getNextPoker() == nullptr &&
-           moving->isSameType(target) && target->compareOrder(moving);
-}
-
-// A column top takes the opposite colour one rank down, with whatever lies on it.
-bool fitsOnColumnCard(BasePoker* moving, BasePoker* target) {
-    return BasePoker::isTableauSlot(target->getRowPosition()) && moving->compareType(target) &&
-           moving->compareOrder(target);
-}
-
-bool isLoneAce(const BasePoker* poker) { return poker->getNumber() == 1 && poker->getNextPoker() == nullptr; }
-
-bool isKing(const BasePoker* poker) { return poker->getNumber() == 13; }
 
 // Edges that only touch count as overlapping. Only M's own box counts, not the run on it.
 bool boxesMeet(const BasePoker* a, const BasePoker* b) {
