@@ -28,21 +28,6 @@ bool partDone(const FiniteTimeAction* action, float localTime) {
     return localTime >= action->getDuration();
 }
 
-std::vector<FiniteTimeAction*> retainAll(const std::vector<FiniteTimeAction*>& actions) {
-    std::vector<FiniteTimeAction*> kept;
-    for (FiniteTimeAction* action : actions) {
-        if (!action) continue;
-        action->retain();
-        kept.push_back(action);
-    }
-    return kept;
-}
-
-void releaseAll(std::vector<FiniteTimeAction*>& actions) {
-    for (FiniteTimeAction* action : actions) action->release();
-    actions.clear();
-}
-
 }  // namespace
 
 // --- MoveTo / MoveBy --------------------------------------------------------
@@ -212,18 +197,40 @@ void Blink::stop() {
 
 FiniteTimeAction* Blink::clone() const { return Blink::create(_duration, _blinks); }
 
+// --- composites -------------------------------------------------------------
+
+CompositeAction::~CompositeAction() {
+    for (FiniteTimeAction* action : _actions) action->release();
+}
+
+void CompositeAction::setParts(const std::vector<FiniteTimeAction*>& actions) {
+    for (FiniteTimeAction* action : actions) {
+        if (!action) continue;
+        action->retain();
+        _actions.push_back(action);
+    }
+}
+
+std::vector<FiniteTimeAction*> CompositeAction::cloneParts() const {
+    std::vector<FiniteTimeAction*> copies;
+    for (FiniteTimeAction* action : _actions) {
+        FiniteTimeAction* copy = action->clone();
+        if (!copy) return {};
+        copies.push_back(copy);
+    }
+    return copies;
+}
+
 // --- Sequence ---------------------------------------------------------------
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     auto* sequence = new Sequence();
-    sequence->_actions = retainAll(actions);
+    sequence->setParts(actions);
     float duration = 0;
     for (FiniteTimeAction* action : sequence->_actions) duration += action->getDuration();
     sequence->initWithDuration(duration);
     return autoreleased(sequence);
 }
-
-Sequence::~Sequence() { releaseAll(_actions); }
 
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -264,13 +271,8 @@ void Sequence::stop() {
 bool Sequence::isDone() const { return _current >= _actions.size() && ActionInterval::isDone(); }
 
 FiniteTimeAction* Sequence::clone() const {
-    std::vector<FiniteTimeAction*> copies;
-    for (FiniteTimeAction* action : _actions) {
-        FiniteTimeAction* copy = action->clone();
-        if (!copy) return nullptr;
-        copies.push_back(copy);
-    }
-    return Sequence::create(copies);
+    std::vector<FiniteTimeAction*> copies = cloneParts();
+    return copies.empty() && !_actions.empty() ? nullptr : Sequence::create(copies);
 }
 
 FiniteTimeAction* Sequence::reverse() const {
@@ -287,14 +289,12 @@ FiniteTimeAction* Sequence::reverse() const {
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
     auto* spawn = new Spawn();
-    spawn->_actions = retainAll(actions);
+    spawn->setParts(actions);
     float duration = 0;
     for (FiniteTimeAction* action : spawn->_actions) duration = std::max(duration, action->getDuration());
     spawn->initWithDuration(duration);
     return autoreleased(spawn);
 }
-
-Spawn::~Spawn() { releaseAll(_actions); }
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -311,16 +311,9 @@ void Spawn::stop() {
     ActionInterval::stop();
 }
 
-bool Spawn::isDone() const { return ActionInterval::isDone(); }
-
 FiniteTimeAction* Spawn::clone() const {
-    std::vector<FiniteTimeAction*> copies;
-    for (FiniteTimeAction* action : _actions) {
-        FiniteTimeAction* copy = action->clone();
-        if (!copy) return nullptr;
-        copies.push_back(copy);
-    }
-    return Spawn::create(copies);
+    std::vector<FiniteTimeAction*> copies = cloneParts();
+    return copies.empty() && !_actions.empty() ? nullptr : Spawn::create(copies);
 }
 
 // --- RepeatForever / Repeat ---------------------------------------------------

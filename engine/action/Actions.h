@@ -105,15 +105,27 @@ protected:
     bool _originalVisible = true;
 };
 
+// The parts of a composite action, retained while it lives.
+class CompositeAction : public ActionInterval {
+public:
+    ~CompositeAction() override;
+
+protected:
+    void setParts(const std::vector<FiniteTimeAction*>& actions);
+    // Fresh copies of every part; empty when one of them cannot be copied.
+    std::vector<FiniteTimeAction*> cloneParts() const;
+
+    std::vector<FiniteTimeAction*> _actions;  // retained
+};
+
 // One action after the other; finishing one starts the next in the same
 // frame with the time left over, so a call at the end runs in the frame the
 // action before it ends.
-class Sequence : public ActionInterval {
+class Sequence : public CompositeAction {
 public:
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
     template <typename... A>
     static Sequence* create(A*... actions) { return create(std::vector<FiniteTimeAction*>{actions...}); }
-    ~Sequence() override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
@@ -122,26 +134,20 @@ public:
     FiniteTimeAction* reverse() const override;
 
 protected:
-    std::vector<FiniteTimeAction*> _actions;  // retained
     size_t _current = 0;
     bool _started = false;
 };
 
 // All at once; lasts as long as the longest.
-class Spawn : public ActionInterval {
+class Spawn : public CompositeAction {
 public:
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
     template <typename... A>
     static Spawn* create(A*... actions) { return create(std::vector<FiniteTimeAction*>{actions...}); }
-    ~Spawn() override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
-    bool isDone() const override;
     FiniteTimeAction* clone() const override;
-
-protected:
-    std::vector<FiniteTimeAction*> _actions;  // retained
 };
 
 // Restarts its inner action whenever it ends (carrying the time left over); never done.
