@@ -512,7 +512,10 @@ TEST(ArchiveCrash, AKilledRunComesBackAsTheLastSavedGameOrACleanStart) {
     std::printf(
         "%d trials: %d restored (%d of them the snapshot before the one being written), %d clean starts\n",
         kTrials, restored, olderSnapshot, clean);
-    EXPECT_GT(restored, kTrials / 2) << "most kills should come after a first save";
+    // How many kills land after a first save depends on how fast the machine runs the script
+    // (about two thirds here, under half on a loaded machine): this only guards that restores
+    // are really exercised.
+    EXPECT_GT(restored, kTrials / 4) << "many kills should come after a first save";
 }
 
 }  // namespace
