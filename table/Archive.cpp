@@ -51,6 +51,13 @@ struct ArchiveHelpers {
         return pile;
     }
 
+    // A draw whose cards are still flying to the waste (they carry the stock's slot index until they land).
+    static bool drawInFlight(const MainScene& table) {
+        return std::any_of(table._dealVector.begin(), table._dealVector.end(), [](const BasePoker* poker) {
+            return poker->getRowPosition() == BasePoker::kStockSlot;
+        });
+    }
+
     // The thirteen piles as they stand on the table now. Cards of a draw still
     // landing (they carry the stock's slot index until then) are saved as not
     // yet drawn: the draw's undo step is recorded only when they land.
@@ -242,8 +249,10 @@ void MainScene::archivePoker() {
     for (int position = 0; position < BasePoker::kCardCount; ++position) {
         data->setArchieveOrder(position, _pokerOrder[position]);
     }
-    data->setArchieveCounters({data->getCurStepsIdx(), data->getCurScore(), data->getCurMoveTimes(),
-                               data->getCurPlayTime(), data->getCurFlipNumber()});
+    // A draw still landing is saved as not made, so neither is the move its tap counted.
+    const int moves = data->getCurMoveTimes() - (!dealing && ArchiveHelpers::drawInFlight(*this) ? 1 : 0);
+    data->setArchieveCounters({data->getCurStepsIdx(), data->getCurScore(), moves, data->getCurPlayTime(),
+                               data->getCurFlipNumber()});
 }
 
 bool MainScene::isArchiveComplete() const {

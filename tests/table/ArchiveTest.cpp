@@ -231,6 +231,7 @@ TEST(ArchiveSave, ADrawStillLandingIsSavedAsNotYetDrawn) {
         EXPECT_FALSE(record.isShow);
     }
     EXPECT_EQ(data->getArchieveCounters().steps, 1);
+    EXPECT_EQ(data->getArchieveCounters().moves, 1) << "nor is the move the second draw's tap counted";
 }
 
 TEST(ArchiveSave, NothingIsWrittenAfterAWin) {
