@@ -140,19 +140,7 @@ class DealtTable {
     const std::string& scratchDir() const { return _installation->dir(); }
 
   private:
-    bool launch() {
-        static bool loaded = false;  // the library-load hook runs once per process
-        engine::Engine& engine = engine::Engine::getInstance();
-        engine.setView(std::make_unique<engine::View>("bench", engine::Size(kFrameWidth, kFrameHeight)));
-        engine.setRenderer(_frame.renderer());
-        if (!loaded) {
-            appLibraryLoaded(nullptr);
-            loaded = true;
-        }
-        engine::Application* app = engine::Application::getInstance();
-        app->initGraphicsContextAttributes();
-        return app->applicationDidFinishLaunching();
-    }
+    bool launch() { return bench::launch(_frame.renderer()); }
     // The deal flies every card in; after it the table only has its idle timers.
     bool waitForDeal() {
         constexpr int kLimitFrames = 60 * 20;

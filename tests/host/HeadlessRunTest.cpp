@@ -179,14 +179,6 @@ TEST_F(HeadlessRunTest, ATapWhereTheDumpShowsTheStockTurnsACardOntoTheWaste) {
     EXPECT_EQ(klondike.finish(), 0);
 }
 
-bool hasTag(const rapidjson::Value& node, int tag) {
-    if (node["tag"].GetInt() == tag) return true;
-    for (const auto& child : node["children"].GetArray()) {
-        if (hasTag(child, tag)) return true;
-    }
-    return false;
-}
-
 TEST_F(HeadlessRunTest, BackBackgroundAndForegroundReachTheGame) {
     constexpr int kExitDialogTag = 999991;
     const Finished run = runKlondike(headless({"--script", "-"}),

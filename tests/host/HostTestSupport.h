@@ -71,6 +71,15 @@ inline bool parseJson(const std::string& text, rapidjson::Document& document) {
     return !document.HasParseError() && document.IsObject();
 }
 
+// True when a node of the dumped tree (this one or one below it) carries the tag.
+inline bool hasTag(const rapidjson::Value& node, int tag) {
+    if (node["tag"].GetInt() == tag) return true;
+    for (const auto& child : node["children"].GetArray()) {
+        if (hasTag(child, tag)) return true;
+    }
+    return false;
+}
+
 // The lines of a text, without their newlines (a last empty line is dropped).
 inline std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;

@@ -81,14 +81,6 @@ TEST_F(WindowTest, MouseClicksReachTheTableThroughTheLetterboxAlsoAfterAResize) 
     EXPECT_EQ(klondike.finish(), 0);
 }
 
-bool hasTag(const rapidjson::Value& node, int tag) {
-    if (node["tag"].GetInt() == tag) return true;
-    for (const auto& child : node["children"].GetArray()) {
-        if (hasTag(child, tag)) return true;
-    }
-    return false;
-}
-
 TEST_F(WindowTest, EscapeIsTheBackKeyAndClosingTheWindowEndsTheEngineSoTheTableSaves) {
     constexpr int kExitDialogTag = 999991;
     VirtualDisplay display;

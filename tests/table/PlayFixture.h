@@ -53,6 +53,14 @@ inline int rowStart(int row) {
     return index;
 }
 
+// Column tops that offer no move among themselves, so the cards a test plans are the only play.
+inline DeckPlan inertTops() {
+    DeckPlan plan;
+    plan.top(0, diamond(13)).top(1, heart(13)).top(2, spade(13)).top(3, club(13));
+    plan.top(4, diamond(12)).top(5, heart(12)).top(6, club(11));
+    return plan;
+}
+
 // The deck order (card id per deal position) that deals the plan. Unplanned
 // places get the unplanned cards from the kings down, which take part in few
 // of the moves a test makes.

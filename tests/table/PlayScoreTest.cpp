@@ -12,13 +12,6 @@ namespace {
 
 using namespace table_test;
 
-DeckPlan inertTops() {
-    DeckPlan plan;
-    plan.top(0, diamond(13)).top(1, heart(13)).top(2, spade(13)).top(3, club(13));
-    plan.top(4, diamond(12)).top(5, heart(12)).top(6, club(11));
-    return plan;
-}
-
 // A point of the bare table, below the columns and above the toolbar.
 const engine::Vec2 kBareTable{320, 400};
 

@@ -14,13 +14,6 @@ namespace {
 
 using namespace table_test;
 
-DeckPlan inertTops() {
-    DeckPlan plan;
-    plan.top(0, diamond(13)).top(1, heart(13)).top(2, spade(13)).top(3, club(13));
-    plan.top(4, diamond(12)).top(5, heart(12)).top(6, club(11));
-    return plan;
-}
-
 // The waste must show as a fan: all but the top three at left, the top
 // three (or fewer) at left, middle, right; only the top card takes touches.
 void expectFan(const PlayTable& play) {
