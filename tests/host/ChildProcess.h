@@ -21,7 +21,7 @@ struct Finished {
 // standard input, and waits for it.
 Finished runKlondike(const std::vector<std::string>& arguments, const std::string& input = "",
                      const std::vector<std::string>& environment = {});
-// The same for another program (a path, or a name looked up nowhere: give the path).
+// The same for another program, named by its path.
 Finished runProgram(const std::string& program, const std::vector<std::string>& arguments,
                     const std::string& input = "", const std::vector<std::string>& environment = {});
 
@@ -47,6 +47,18 @@ class Interactive {
     int _out = -1;
     std::string _pending;
 };
+
+// A klondike started with pipes of ours on its standard input and output
+// (pid -1 when it did not start). Every pipe end is close-on-exec, so that
+// children started at the same time by other threads hold none of them.
+struct Started {
+    pid_t pid = -1;
+    int input = -1;   // write end of its standard input
+    int output = -1;  // read end of its standard output
+};
+enum class ErrorStream { Ours, Discarded };
+Started start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+              ErrorStream errors = ErrorStream::Ours);
 
 // The command as a shell would show it (for failure messages).
 std::string describe(const std::vector<std::string>& arguments);
