@@ -84,7 +84,7 @@ SdlAudioPlayer::~SdlAudioPlayer() {
 
 Sound* SdlAudioPlayer::loadFile(const std::string& file) {
     auto loaded = std::make_unique<Sound>();
-    loaded->chunk = Mix_LoadWAV(FileUtils::fullPathForFilename(file).c_str());
+    loaded->chunk = Mix_LoadWAV_RW(FileUtils::openForReading(file), 1);
     if (!loaded->chunk) log("AUDIO: cannot load '%s' (%s)", file.c_str(), Mix_GetError());
     Sound* result = loaded.get();
     _sounds[{file, 1000}] = std::move(loaded);

@@ -1,12 +1,11 @@
 #include "engine/io/FileUtils.h"
 
+#include <SDL_rwops.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "engine/base/Log.h"
 
@@ -68,20 +67,36 @@ std::string FileUtils::fullPathForFilename(const std::string& name) {
     return root + "/" + name;
 }
 
-bool FileUtils::isFileExist(const std::string& name) {
-    if (name.empty()) return false;
+SDL_RWops* FileUtils::openForReading(const std::string& name) {
+    if (name.empty()) return nullptr;
+    const std::string path = fullPathForFilename(name);
+    // A folder opens as a file on some systems and then fails to read. A name
+    // the file system does not know may still be a packaged asset (Android),
+    // which SDL finds by itself.
     struct stat info {};
-    return ::stat(fullPathForFilename(name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return nullptr;
+    return SDL_RWFromFile(path.c_str(), "rb");
+}
+
+bool FileUtils::isFileExist(const std::string& name) {
+    SDL_RWops* file = openForReading(name);
+    if (!file) return false;
+    SDL_RWclose(file);
+    return true;
 }
 
 std::optional<std::string> FileUtils::getContents(const std::string& name) {
-    if (!isFileExist(name)) return std::nullopt;
-    std::ifstream in(fullPathForFilename(name), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(bytes).str();
+    SDL_RWops* file = openForReading(name);
+    if (!file) return std::nullopt;
+    std::string bytes;
+    if (Sint64 size = SDL_RWsize(file); size > 0) bytes.reserve(static_cast<size_t>(size));
+    // Read to the end rather than trusting the size: a packaged asset may be
+    // compressed and a file may change while it is read.
+    std::array<char, 64 * 1024> chunk{};
+    size_t got = 0;
+    while ((got = SDL_RWread(file, chunk.data(), 1, chunk.size())) > 0) bytes.append(chunk.data(), got);
+    SDL_RWclose(file);
+    return bytes;
 }
 
 const std::string& FileUtils::getWritablePath() {

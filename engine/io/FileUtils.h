@@ -1,19 +1,28 @@
-// File access: the asset search root, whole-file reads, existence tests and
-// the writable directory. Relative names resolve against the asset root;
-// absolute paths are used as they are.
+// File access: the asset search root, reads, existence tests and the
+// writable directory. Relative names resolve against the asset root; absolute
+// paths are used as they are. Every read of the engine goes through
+// openForReading, which is SDL's I/O layer: on Android a relative name is read
+// from the app's packaged assets, so the asset root stays empty there.
 #pragma once
 
 #include <optional>
 #include <string>
 
+struct SDL_RWops;
+
 namespace engine {
 
 class FileUtils {
-public:
+  public:
     static void setAssetRoot(const std::string& directory);
     static const std::string& getAssetRoot();
     // The path a name resolves to (absolute names unchanged).
     static std::string fullPathForFilename(const std::string& name);
+    // The one way the engine opens a file to read it. Null (without a log
+    // line: the caller names what it wanted) when the name is empty, is not
+    // there or is a folder. The caller owns the stream: it closes it, or hands
+    // it to an SDL loader that frees it.
+    static SDL_RWops* openForReading(const std::string& name);
     static bool isFileExist(const std::string& name);
     // The whole file as bytes; nullopt when it cannot be read.
     static std::optional<std::string> getContents(const std::string& name);

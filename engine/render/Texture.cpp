@@ -88,7 +88,7 @@ std::shared_ptr<Texture> TextureCache::load(const std::string& file) {
     if (found != _textures.end()) return found->second;  // a failed name stays null: one log line
 
     std::shared_ptr<Texture> texture;
-    SDL_Surface* decoded = IMG_Load(FileUtils::fullPathForFilename(file).c_str());
+    SDL_Surface* decoded = IMG_Load_RW(FileUtils::openForReading(file), 1);
     if (decoded) {
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(decoded, kPictureFormat, 0);
         SDL_FreeSurface(decoded);
