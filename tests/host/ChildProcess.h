@@ -44,6 +44,18 @@ class Interactive {
     std::string _pending;
 };
 
+// A klondike started with pipes of ours on its standard input and output
+// (pid -1 when it did not start). Every pipe end is close-on-exec, so that
+// children started at the same time by other threads hold none of them.
+struct Started {
+    pid_t pid = -1;
+    int input = -1;   // write end of its standard input
+    int output = -1;  // read end of its standard output
+};
+enum class ErrorStream { Ours, Discarded };
+Started start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+              ErrorStream errors = ErrorStream::Ours);
+
 // The command as a shell would show it (for failure messages).
 std::string describe(const std::vector<std::string>& arguments);
 
