@@ -1,13 +1,17 @@
 #include "engine/io/FileUtils.h"
 
 #include <SDL_rwops.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/base/Log.h"
+#include "engine/platform/Platform.h"
 
 namespace engine {
 
@@ -67,15 +71,27 @@ std::string FileUtils::fullPathForFilename(const std::string& name) {
     return root + "/" + name;
 }
 
+// Only regular files are read: a FIFO or a device in an asset's place would
+// block the game thread for ever. The test before opening keeps a FIFO from
+// being opened at all; opening without blocking and testing the open file
+// closes the gap where the name is swapped in between.
 SDL_RWops* FileUtils::openForReading(const std::string& name) {
     if (name.empty()) return nullptr;
     const std::string path = fullPathForFilename(name);
-    // A folder opens as a file on some systems and then fails to read. A name
-    // the file system does not know may still be a packaged asset (Android),
-    // which SDL finds by itself.
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return nullptr;
-    return SDL_RWFromFile(path.c_str(), "rb");
+    if (::stat(path.c_str(), &info) != 0) return platform::openPackagedAsset(path);
+    if (!S_ISREG(info.st_mode)) return nullptr;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    std::FILE* file = nullptr;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) file = ::fdopen(fd, "rb");
+    if (!file) {
+        ::close(fd);
+        return nullptr;
+    }
+    SDL_RWops* stream = SDL_RWFromFP(file, SDL_TRUE);
+    if (!stream) std::fclose(file);
+    return stream;
 }
 
 bool FileUtils::isFileExist(const std::string& name) {
@@ -88,14 +104,15 @@ bool FileUtils::isFileExist(const std::string& name) {
 std::optional<std::string> FileUtils::getContents(const std::string& name) {
     SDL_RWops* file = openForReading(name);
     if (!file) return std::nullopt;
+    const Sint64 size = SDL_RWsize(file);
     std::string bytes;
-    if (Sint64 size = SDL_RWsize(file); size > 0) bytes.reserve(static_cast<size_t>(size));
-    // Read to the end rather than trusting the size: a packaged asset may be
-    // compressed and a file may change while it is read.
+    if (size > 0) bytes.reserve(static_cast<size_t>(size));
     std::array<char, 64 * 1024> chunk{};
     size_t got = 0;
     while ((got = SDL_RWread(file, chunk.data(), 1, chunk.size())) > 0) bytes.append(chunk.data(), got);
     SDL_RWclose(file);
+    // SDL reports a read error as the end of the file: a short read is a failed one.
+    if (size >= 0 && bytes.size() < static_cast<size_t>(size)) return std::nullopt;
     return bytes;
 }
 

@@ -20,11 +20,12 @@ class FileUtils {
     static std::string fullPathForFilename(const std::string& name);
     // The one way the engine opens a file to read it. Null (without a log
     // line: the caller names what it wanted) when the name is empty, is not
-    // there or is a folder. The caller owns the stream: it closes it, or hands
+    // there or is not a regular file (a folder, a FIFO or a device is never
+    // opened for reading). The caller owns the stream: it closes it, or hands
     // it to an SDL loader that frees it.
     static SDL_RWops* openForReading(const std::string& name);
     static bool isFileExist(const std::string& name);
-    // The whole file as bytes; nullopt when it cannot be read.
+    // The whole file as bytes, through openForReading; nullopt when it cannot be read.
     static std::optional<std::string> getContents(const std::string& name);
 
     // With a trailing '/'. Created on first use.

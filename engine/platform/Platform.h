@@ -13,7 +13,13 @@
 
 #include "engine/platform/Device.h"
 
+struct SDL_RWops;
+
 namespace engine::platform {
+
+// Opens a file the file system does not know: on Android a packaged asset of
+// the app, read through SDL; the desktop has none (null).
+SDL_RWops* openPackagedAsset(const std::string& name);
 
 // One finished log line. `tag` is the Android log tag of androidLog lines and
 // null for the engine's own; `text` is the line as a terminal shows it

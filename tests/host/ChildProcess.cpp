@@ -33,12 +33,16 @@ constexpr int kDiscard = -2;
 
 // Starts the binary with its standard streams on the given pipe ends (-1: keep
 // ours; kDiscard: /dev/null).
-pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
-            int inRead, int outWrite, int errWrite) {
-    std::vector<std::string> argv{KLONDIKE_BINARY};
+pid_t spawn(const std::string& program, const std::vector<std::string>& arguments,
+            const std::vector<std::string>& extraEnvironment, int inRead, int outWrite, int errWrite) {
+    std::vector<std::string> argv{program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    // Ours first, then every inherited entry whose name we do not set.
-    std::vector<std::string> env(extraEnvironment);
+    // Ours first (a bare name only removes the variable), then every inherited entry whose name we do not
+    // set.
+    std::vector<std::string> env;
+    for (const std::string& ours : extraEnvironment) {
+        if (ours.find('=') != std::string::npos) env.push_back(ours);
+    }
     auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
     for (char** entry = environ; *entry; ++entry) {
         bool overridden = false;
@@ -72,12 +76,17 @@ int waitForExit(pid_t pid) {
 
 Finished runKlondike(const std::vector<std::string>& arguments, const std::string& input,
                      const std::vector<std::string>& environment) {
+    return runProgram(KLONDIKE_BINARY, arguments, input, environment);
+}
+
+Finished runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::string& input, const std::vector<std::string>& environment) {
     Pipes pipes;
     if (pipe2(pipes.input, O_CLOEXEC) || pipe2(pipes.output, O_CLOEXEC) || pipe2(pipes.error, O_CLOEXEC)) {
         return {};
     }
     Finished result;
-    const pid_t pid = spawn(arguments, environment, pipes.input[0], pipes.output[1], pipes.error[1]);
+    const pid_t pid = spawn(program, arguments, environment, pipes.input[0], pipes.output[1], pipes.error[1]);
     close(pipes.input[0]);
     close(pipes.output[1]);
     close(pipes.error[1]);
@@ -133,7 +142,7 @@ Started start(const std::vector<std::string>& arguments, const std::vector<std::
         close(pipes.input[1]);
         return {};
     }
-    const pid_t pid = spawn(arguments, environment, pipes.input[0], pipes.output[1],
+    const pid_t pid = spawn(KLONDIKE_BINARY, arguments, environment, pipes.input[0], pipes.output[1],
                             errors == ErrorStream::Discarded ? kDiscard : -1);
     close(pipes.input[0]);
     close(pipes.output[1]);

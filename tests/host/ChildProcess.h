@@ -17,9 +17,13 @@ struct Finished {
 };
 
 // Runs the binary with these arguments (and extra "NAME=value" environment
-// entries), feeding `input` to its standard input, and waits for it.
+// entries; a bare "NAME" removes the variable), feeding `input` to its
+// standard input, and waits for it.
 Finished runKlondike(const std::vector<std::string>& arguments, const std::string& input = "",
                      const std::vector<std::string>& environment = {});
+// The same for another program, named by its path.
+Finished runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::string& input = "", const std::vector<std::string>& environment = {});
 
 // A running klondike whose standard input and output are ours.
 class Interactive {
