@@ -11,7 +11,9 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -34,6 +36,86 @@ std::set<const Texture*>& liveTextures() {
 
 // One pixel layout for every picture: blits between equal formats take SDL's fast path.
 constexpr Uint32 kPictureFormat = SDL_PIXELFORMAT_ARGB8888;
+
+// Larger than any picture the game draws (a 3x tablet background is 2304 x
+// 3072), and small enough that a hostile header cannot make us allocate more
+// than 64 MB for one picture.
+constexpr uint32_t kMaxPictureSide = 4096;
+
+struct PixelSize {
+    uint32_t width = 0, height = 0;
+};
+
+uint32_t bigEndian(std::string_view bytes, size_t at, int count) {
+    uint32_t value = 0;
+    for (int i = 0; i < count; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// The size a PNG claims in its first chunk (IHDR).
+std::optional<PixelSize> pngSize(std::string_view bytes) {
+    static constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
+    if (bytes.size() < 24 || bytes.substr(0, 8) != kSignature || bytes.substr(12, 4) != "IHDR")
+        return std::nullopt;
+    return PixelSize{bigEndian(bytes, 16, 4), bigEndian(bytes, 20, 4)};
+}
+
+// The size a JPEG claims in its frame header (the first SOFn segment).
+std::optional<PixelSize> jpegSize(std::string_view bytes) {
+    if (bytes.size() < 4 || bigEndian(bytes, 0, 2) != 0xFFD8) return std::nullopt;
+    size_t at = 2;
+    while (at + 4 <= bytes.size()) {
+        if (static_cast<unsigned char>(bytes[at]) != 0xFF) return std::nullopt;
+        uint32_t marker = static_cast<unsigned char>(bytes[at + 1]);
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
+            at += 2;
+            continue;
+        }
+        if (marker == 0xD9 || marker == 0xDA) return std::nullopt;  // image data before any frame header
+        uint32_t length = bigEndian(bytes, at + 2, 2);
+        bool frameHeader =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frameHeader) {
+            if (at + 9 > bytes.size()) return std::nullopt;
+            return PixelSize{bigEndian(bytes, at + 7, 2), bigEndian(bytes, at + 5, 2)};
+        }
+        at += 2 + length;
+    }
+    return std::nullopt;
+}
+
+// PNG and JPEG are the kinds whose size we can check before decoding.
+std::optional<PixelSize> claimedSize(std::string_view bytes) {
+    if (bytes.size() > size_t(INT32_MAX)) return std::nullopt;  // SDL reads memory of int size
+    std::optional<PixelSize> size = pngSize(bytes);
+    return size ? size : jpegSize(bytes);
+}
+
+// Decodes a picture file into the common pixel format, reading the size its
+// header claims first, so a hostile file (the promo picture is downloaded)
+// cannot make the decoder allocate gigabytes. Null, with one log line, when
+// the picture cannot be used.
+SDL_Surface* decodePicture(const std::string& file) {
+    std::optional<std::string> bytes = FileUtils::getContents(file);
+    std::optional<PixelSize> size = bytes ? claimedSize(*bytes) : std::nullopt;
+    if (size && (size->width > kMaxPictureSide || size->height > kMaxPictureSide)) {
+        log("TEXTURE: '%s' claims %ux%u pixels, more than %ux%u: refused", file.c_str(), size->width,
+            size->height, kMaxPictureSide, kMaxPictureSide);
+        return nullptr;
+    }
+    SDL_Surface* converted = nullptr;
+    if (size) {
+        SDL_Surface* decoded = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1);
+        if (decoded) converted = SDL_ConvertSurfaceFormat(decoded, kPictureFormat, 0);
+        SDL_FreeSurface(decoded);
+    }
+    if (!converted) log("TEXTURE: cannot load '%s'", file.c_str());
+    return converted;
+}
 
 }  // namespace
 
@@ -88,13 +170,7 @@ std::shared_ptr<Texture> TextureCache::load(const std::string& file) {
     if (found != _textures.end()) return found->second;  // a failed name stays null: one log line
 
     std::shared_ptr<Texture> texture;
-    SDL_Surface* decoded = IMG_Load(FileUtils::fullPathForFilename(file).c_str());
-    if (decoded) {
-        SDL_Surface* converted = SDL_ConvertSurfaceFormat(decoded, kPictureFormat, 0);
-        SDL_FreeSurface(decoded);
-        if (converted) texture = std::make_shared<Texture>(converted);
-    }
-    if (!texture) log("TEXTURE: cannot load '%s'", file.c_str());
+    if (SDL_Surface* surface = decodePicture(file)) texture = std::make_shared<Texture>(surface);
     _textures.emplace(file, texture);
     return texture;
 }

@@ -20,6 +20,7 @@ public:
     bool init() override;
 
     void setBackgroundColorType(BackgroundColorType type);
+    BackgroundColorType getBackgroundColorType() const { return _colorType; }
     void setBackgroundColor(const Color3B& color);
     const Color3B& getBackgroundColor() const { return _backgroundColor; }
     // Separate from the node's own opacity.
