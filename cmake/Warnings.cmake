@@ -3,7 +3,7 @@ option(KLONDIKE_WERROR "Treat warnings as errors" OFF)
 option(KLONDIKE_SANITIZE "Build with AddressSanitizer and UBSan" OFF)
 
 function(klondike_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
                                              -Wnon-virtual-dtor -Wno-unused-parameter)
     if(KLONDIKE_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
