@@ -316,8 +316,7 @@ void MainScene::createFooter() {
 
     LayoutHelpers::addFooterButton(this, "ui_res/Bt_Set.png", 0.1f, &MainScene::onSetEvt);
     LayoutHelpers::addFooterButton(this, "ui_res/Bt_Replay.png", 0.3f, &MainScene::onStartEvt);
-    // The centre button takes its touches and does nothing with them.
-    LayoutHelpers::addFooterButton(this, "ui_res/Bt_GameCenter.png", 0.5f, nullptr);
+    LayoutHelpers::addFooterButton(this, "ui_res/Bt_GameCenter.png", 0.5f, &MainScene::onGameCenterEvt);
     LayoutHelpers::addFooterButton(this, "ui_res/Bt_Tips.png", 0.7f, &MainScene::onPromptEvt);
     LayoutHelpers::addFooterButton(this, "ui_res/Bt_CheXiao.png", 0.9f, &MainScene::onRetreatEvt);
 }
