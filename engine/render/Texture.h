@@ -26,6 +26,13 @@ class Texture {
 
     Size getSize() const { return _size; }
     SDL_Surface* surface() const { return _surface; }
+    // Unique for the process's life, unlike the address: caches key on it.
+    uint64_t id() const { return _id; }
+    // Every pixel fully opaque: drawn without blending, and it hides what lies under it.
+    bool isOpaque() const { return _opaque; }
+    // Equal for pictures of one size whose alpha channels are equal (every card's
+    // rounded corners): one drawn exactly over another hides it.
+    uint64_t alphaShape() const { return _alphaShape; }
     // The renderer's texture for this picture, made on first use; null for an
     // empty picture or when the renderer cannot make it.
     SDL_Texture* textureFor(SDL_Renderer* renderer) const;
@@ -40,6 +47,9 @@ class Texture {
   private:
     SDL_Surface* _surface;
     Size _size;
+    uint64_t _id;
+    bool _opaque = false;
+    uint64_t _alphaShape = 0;
     // Two renderers draw in turn when a screenshot is taken (the window's and
     // the render target's): each keeps its texture instead of remaking it.
     struct RendererTexture {
