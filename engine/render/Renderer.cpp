@@ -117,6 +117,11 @@ float Renderer::pixelsPerPoint() const {
         std::fabs(_designToPixels.a * _designToPixels.d - _designToPixels.b * _designToPixels.c));
 }
 
+void Renderer::setDesignToPixels(const AffineTransform& designToPixels) {
+    _designToPixels = designToPixels;
+    _pictureDensity = pictureDensityFor(pixelsPerPoint());
+}
+
 // --- frames -------------------------------------------------------------------
 
 void Renderer::drawScene(Node* scene, const View& view) {
@@ -165,7 +170,7 @@ SDL_Rect Renderer::targetRect() const {
 // --- the walk: the frame's draw list ------------------------------------------
 
 void Renderer::build(Node* root, const AffineTransform& designToPixels, const Rect* clipInPixels) {
-    _designToPixels = designToPixels;
+    setDesignToPixels(designToPixels);
     _target = targetRect();
     _commands.clear();
     _vertices.clear();
@@ -265,7 +270,8 @@ void Renderer::addCommand(Command& command) {
 // --- primitives -----------------------------------------------------------------
 
 void Renderer::drawTexture(const Texture& texture, const Rect& rect, const DrawState& state, bool additive) {
-    if (state.opacity == 0 || !texture.surface()) return;
+    SDL_Surface* pixels = texture.surfaceFor(_pictureDensity);
+    if (state.opacity == 0 || !pixels) return;
     Command command;
     command.picture = texture.id();
     command.shape = texture.alphaShape();
@@ -276,7 +282,7 @@ void Renderer::drawTexture(const Texture& texture, const Rect& rect, const DrawS
     if (!isAxisAligned(toPixels)) {
         // Rotated: the tint and opacity travel in the vertex colours.
         command.kind = Command::Kind::Quad;
-        command.texture = texture.textureFor(_sdl);
+        command.texture = texture.textureFor(_sdl, _pictureDensity);
         command.whole = true;
         command.firstVertex = _vertices.size();
         _vertices.resize(_vertices.size() + 4);
@@ -299,7 +305,7 @@ void Renderer::drawTexture(const Texture& texture, const Rect& rect, const DrawS
     command.flip = SDL_RendererFlip((topRight.x < bottomLeft.x ? SDL_FLIP_HORIZONTAL : 0) |
                                     (topRight.y > bottomLeft.y ? SDL_FLIP_VERTICAL : 0));
     if (!_software) {
-        command.texture = texture.textureFor(_sdl);
+        command.texture = texture.textureFor(_sdl, _pictureDensity);
         command.box = outwardBox(command.target.x, command.target.y, command.target.x + command.target.w,
                                  command.target.y + command.target.h);
         if (command.texture) addCommand(command);
@@ -309,16 +315,15 @@ void Renderer::drawTexture(const Texture& texture, const Rect& rect, const DrawS
     if (placed.w <= 0 || placed.h <= 0) return;
     command.target = {float(placed.x), float(placed.y), float(placed.w), float(placed.h)};
     command.box = placed;
-    const bool scaled =
-        placed.w != texture.surface()->w || placed.h != texture.surface()->h || command.flip != SDL_FLIP_NONE;
+    const bool scaled = placed.w != pixels->w || placed.h != pixels->h || command.flip != SDL_FLIP_NONE;
     if (scaled && (placed.w * placed.h >= kScaledCopyArea || command.flip != SDL_FLIP_NONE)) {
-        command.texture = _scaled->get(texture, placed.w, placed.h, command.flip);
+        command.texture = _scaled->get(texture, _pictureDensity, placed.w, placed.h, command.flip);
         command.flip = SDL_FLIP_NONE;
     }
     if (command.texture) {
         // A plain copy of a picture made at its drawn size.
     } else {
-        command.texture = texture.textureFor(_sdl);
+        command.texture = texture.textureFor(_sdl, _pictureDensity);
         // SDL's scaled copy shifts its sampling when a clip cuts it: it is drawn whole or not at all.
         command.whole = scaled;
     }

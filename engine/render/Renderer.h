@@ -2,6 +2,8 @@
 // of arrival), negative z-orders before their parent, the rest after; opacity
 // and tint as displayed values; clipping nodes clip their children; the
 // design area letterboxed into the target by the view's show-all transform.
+// Pictures are drawn in the variant nearest the mapping's pixels per point
+// (Texture.h); sizes and places stay in design points.
 // The desktop renders into a window, the headless runner into a software
 // surface of the frame's size. Does not own the SDL renderer, but when it is
 // destroyed it takes back the textures pictures made for that renderer, so
@@ -80,6 +82,8 @@ class Renderer {
     void drawPart(Node* part, const struct DrawState& owner);
 
   private:
+    // Also picks the picture variant this mapping draws.
+    void setDesignToPixels(const AffineTransform& designToPixels);
     struct Command {
         enum class Kind : uint8_t { Copy, Fill, Quad };
         Kind kind = Kind::Copy;
@@ -119,6 +123,7 @@ class Renderer {
     bool _tracking = false;
     Presenter _presenter;
     AffineTransform _designToPixels;
+    int _pictureDensity = 1;
     SDL_Rect _target{};             // the target's pixels (its logical size where it has one)
     std::vector<SDL_Rect> _clips;   // in pixels; nested clips are intersected
     std::vector<Node*> _drawOrder;  // reused by every frame: children sorted for drawing

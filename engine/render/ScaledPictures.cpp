@@ -33,14 +33,15 @@ ScaledPictures::~ScaledPictures() {
     for (Entry& entry : _entries) SDL_DestroyTexture(entry.texture);
 }
 
-SDL_Texture* ScaledPictures::get(const Texture& picture, int w, int h, SDL_RendererFlip flip) {
+SDL_Texture* ScaledPictures::get(const Texture& picture, int density, int w, int h, SDL_RendererFlip flip) {
     for (Entry& entry : _entries) {
-        if (entry.picture == picture.id() && entry.w == w && entry.h == h && entry.flip == flip) {
+        if (entry.picture == picture.id() && entry.density == density && entry.w == w && entry.h == h &&
+            entry.flip == flip) {
             entry.used = true;
             return entry.texture;
         }
     }
-    SDL_Surface* source = picture.surface();
+    SDL_Surface* source = picture.surfaceFor(density);
     if (!source || w <= 0 || h <= 0) return nullptr;
     SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, source->format->format);
     if (!scaled) return nullptr;
@@ -53,7 +54,7 @@ SDL_Texture* ScaledPictures::get(const Texture& picture, int w, int h, SDL_Rende
     if (ok && flip != SDL_FLIP_NONE) flipSurface(scaled, flip);
     SDL_Texture* texture = ok ? SDL_CreateTextureFromSurface(_renderer, scaled) : nullptr;
     SDL_FreeSurface(scaled);
-    if (texture) _entries.push_back({picture.id(), w, h, flip, texture, true});
+    if (texture) _entries.push_back({picture.id(), density, w, h, flip, texture, true});
     return texture;
 }
 

@@ -21,15 +21,16 @@ class ScaledPictures {
     ScaledPictures(const ScaledPictures&) = delete;
     ScaledPictures& operator=(const ScaledPictures&) = delete;
 
-    // The picture at exactly w x h pixels, flipped as asked; null when it cannot be made.
-    SDL_Texture* get(const Texture& picture, int w, int h, SDL_RendererFlip flip);
+    // The picture's variant of a density at exactly w x h pixels, flipped as
+    // asked; null when it cannot be made.
+    SDL_Texture* get(const Texture& picture, int density, int w, int h, SDL_RendererFlip flip);
     // Drops the copies nobody asked for since the previous call.
     void endFrame();
 
   private:
     struct Entry {
         uint64_t picture;
-        int w, h;
+        int density, w, h;
         SDL_RendererFlip flip;
         SDL_Texture* texture;
         bool used;
