@@ -108,7 +108,9 @@ def over():
     kids += [text(601, (c[1], hy), "Score", 24, MUTED), text(603, (c[2], hy), "Time", 24, MUTED),
              text(602, (c[3], hy), "Moves", 24, MUTED)]
     for row, base in zip(s["row_y"], (400, 500)):
-        kids.append(text(base + 1, (c[0], row), "This game" if base == 400 else "Best", 26))
+        # row headings start at the same left edge, whatever their length
+        kids.append(text(base + 1, (s["head_x"], row), "This game" if base == 400 else "Best", 26,
+                         anchor=[0, 0.5], align="left"))
         kids.append(text(base + 2, (c[1], row), "0", 30, [196, 60, 40] if base == 400 else DARK))
         kids.append(text(base + 3, (c[2], row), "00:00", 30))
         kids.append(text(base + 4, (c[3], row), "0", 30))
