@@ -286,13 +286,21 @@ TEST_F(WindowTest, TheWindowComesBackWhereItWasLeftButNotAtItsFullScreenSize) {
         EXPECT_EQ(std::tie(window.x, window.y, window.width, window.height),
                   std::tie(left.x, left.y, left.width, left.height));
     });
-    // Another device frame starts at its own size, fitted to the screen.
+    // Another device frame starts at its own size, fitted to the screen; so does a damaged file, and a
+    // place no screen shows any more.
+    const int fittedHeight = static_cast<int>(1024 * 0.9);
     std::vector<std::string> tablet = arguments;
     tablet.insert(tablet.end(), {"--frame", "768x1024"});
     runWindowUntilClosed(display, tablet, [&](Interactive&, WindowGeometry& window) {
         EXPECT_NE(window.width, left.width);
-        EXPECT_EQ(window.height, static_cast<int>(1024 * 0.9));
+        EXPECT_EQ(window.height, fittedHeight);
     });
+    for (const char* damaged : {"640 1136 100 40 400\n", "640 1136 5000 40 400 700\n"}) {
+        writeFile("data/window.txt", damaged);
+        runWindowUntilClosed(display, arguments, [&](Interactive&, WindowGeometry& window) {
+            EXPECT_EQ(window.height, fittedHeight) << damaged;
+        });
+    }
 }
 
 TEST_F(WindowTest, WithoutADisplayItSaysSoInOneLineAndSuggestsHeadless) {
