@@ -126,6 +126,7 @@ Texture::Texture(SDL_Surface* surface) : Texture(surface, std::string()) {}
 Texture::Texture(SDL_Surface* surface, std::string file)
     : _file(std::move(file)), _size(surface ? Size(float(surface->w), float(surface->h)) : Size()) {
     _images[0].surface = surface;
+    _images[0].file = surface ? Image::File::Present : Image::File::Missing;
     liveTextures().insert(this);
 }
 
@@ -135,38 +136,62 @@ Texture::~Texture() {
         for (RendererTexture& slot : image.textures) {
             if (slot.texture) SDL_DestroyTexture(slot.texture);
         }
-        if (image.surface) SDL_FreeSurface(image.surface);
+        image.dropPixels();
     }
 }
 
 SDL_Texture* Texture::textureFor(SDL_Renderer* renderer, int density) const {
     if (!renderer) return nullptr;
-    return imageFor(density).textureFor(renderer);
-}
-
-// The sharpest variant up to the density asked for; a variant with no file is
-// normal (a downloaded picture has none) and costs one look on first use.
-Texture::Image& Texture::imageFor(int density) const {
-    for (int d = std::min(density, kMaxPictureDensity); d > 1 && !_file.empty(); --d) {
-        Image& image = _images[d - 1];
-        if (!image.lookedFor) {
-            image.lookedFor = true;
-            std::string variant = pictureVariantName(_file, d);
-            if (FileUtils::isFileExist(variant)) image.surface = decodePicture(variant);
-        }
-        if (image.surface) return image;
+    const int variant = variantFor(density);
+    Image& image = _images[variant - 1];
+    if (SDL_Texture* made = image.find(renderer)) return made;
+    if (!image.surface && !decodeAgain(variant))
+        return variant > 1 ? textureFor(renderer, variant - 1) : nullptr;
+    SDL_Texture* texture = image.make(renderer);
+    if (texture && readsFromFile()) {
+        image.dropPixels();  // the texture holds them now; the file has them again if needed
+        if (variant > 1) _images[0].dropPixels();
     }
-    return _images[0];
+    return texture;
 }
 
-SDL_Texture* Texture::Image::textureFor(SDL_Renderer* renderer) {
-    if (!surface) return nullptr;
+// A file that can no longer be read counts as missing from then on: one log
+// line, not one a frame.
+bool Texture::decodeAgain(int variant) const {
+    Image& image = _images[variant - 1];
+    if (!readsFromFile() || image.file != Image::File::Present) return false;
+    image.surface = decodePicture(pictureVariantName(_file, variant));
+    if (!image.surface) image.file = Image::File::Missing;
+    return image.surface != nullptr;
+}
+
+// A missing variant is normal (a downloaded picture has none) and costs one
+// look on first use.
+int Texture::variantFor(int density) const {
+    if (!readsFromFile()) return 1;
+    for (int d = std::min(density, kMaxPictureDensity); d > 1; --d) {
+        Image& image = _images[d - 1];
+        if (image.file == Image::File::Unknown) {
+            image.file = FileUtils::isFileExist(pictureVariantName(_file, d)) ? Image::File::Present
+                                                                              : Image::File::Missing;
+        }
+        if (image.file == Image::File::Present) return d;
+    }
+    return 1;
+}
+
+SDL_Texture* Texture::Image::find(SDL_Renderer* renderer) {
     for (int i = 0; i < 2; ++i) {
         if (textures[i].renderer == renderer && textures[i].texture) {
             lastUsed = i;
             return textures[i].texture;
         }
     }
+    return nullptr;
+}
+
+SDL_Texture* Texture::Image::make(SDL_Renderer* renderer) {
+    if (!surface) return nullptr;
     // An empty slot, else the one used longer ago.
     int slot = !textures[0].texture ? 0 : !textures[1].texture ? 1 : 1 - lastUsed;
     if (textures[slot].texture) SDL_DestroyTexture(textures[slot].texture);
@@ -182,6 +207,11 @@ void Texture::Image::forget(SDL_Renderer* renderer) {
         if (slot.texture) SDL_DestroyTexture(slot.texture);
         slot = {};
     }
+}
+
+void Texture::Image::dropPixels() {
+    if (surface) SDL_FreeSurface(surface);
+    surface = nullptr;
 }
 
 SDL_Surface* Texture::createSurface(int width, int height) {

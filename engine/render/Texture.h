@@ -9,6 +9,11 @@
 // the plain file's, in design points; a renderer drawing at so many pixels per
 // point asks for the variant of that density (pictureDensityFor), which is
 // decoded on first use and falls back to the next smaller one where missing.
+//
+// Memory: a picture read from a file keeps its decoded pixels only until a
+// renderer has made its texture of them, and drops its plain pixels once a
+// sharper variant is drawn; another renderer that asks later (a screenshot)
+// has them decoded from the file again. Text has no file and keeps its pixels.
 #pragma once
 
 #include <map>
@@ -45,7 +50,6 @@ class Texture {
 
     // In design points: the plain picture's pixels.
     Size getSize() const { return _size; }
-    SDL_Surface* surface() const { return _images[0].surface; }
     // The renderer's texture for this picture at a density (1 to 3), made on
     // first use; null for an empty picture or when the renderer cannot make it.
     SDL_Texture* textureFor(SDL_Renderer* renderer, int density = 1) const;
@@ -64,16 +68,23 @@ class Texture {
         SDL_Renderer* renderer = nullptr;
         SDL_Texture* texture = nullptr;
     };
-    // One decoded variant and the textures renderers made of it.
+    // One variant: its decoded pixels while needed, and the textures renderers made of it.
     struct Image {
+        enum class File { Unknown, Present, Missing };
+        File file = File::Unknown;
         SDL_Surface* surface = nullptr;
-        bool lookedFor = false;  // a sharper variant: whether its file was tried
         RendererTexture textures[2];
         int lastUsed = 0;
-        SDL_Texture* textureFor(SDL_Renderer* renderer);
+        SDL_Texture* find(SDL_Renderer* renderer);
+        SDL_Texture* make(SDL_Renderer* renderer);
         void forget(SDL_Renderer* renderer);
+        void dropPixels();
     };
-    Image& imageFor(int density) const;
+    // The sharpest variant present up to the density asked for.
+    int variantFor(int density) const;
+    // Decodes a variant's pixels from its file; false when it cannot.
+    bool decodeAgain(int variant) const;
+    bool readsFromFile() const { return !_file.empty(); }
 
     std::string _file;  // where the variants are looked for; empty: there are none
     Size _size;
