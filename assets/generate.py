@@ -6,7 +6,8 @@
 Pictures are SVG written by the scripts in gen/ and rasterised by rsvg-convert;
 sounds are synthesised (gen/sounds.py) and encoded by lame; texts come from
 content/; layout, particle and animation files are written by gen/layouts.py and
-gen/fx.py in the formats of docs/formats.md. Nothing is downloaded and nothing
+gen/fx.py in the formats of docs/formats.md; the fonts are copied from the
+installed font packages (found through fontconfig). Nothing is downloaded and nothing
 depends on the clock or a random seed, so two runs write identical bytes.
 """
 
@@ -148,6 +149,14 @@ def make_data_files(out):
     return written
 
 
+def copy_fonts(out):
+    """The fonts the game draws its text in, shipped with the assets as an app must."""
+    folder = out / "fonts"
+    folder.mkdir(parents=True, exist_ok=True)
+    for name in fm.SHIPPED:
+        shutil.copyfile(fm.installed(name), folder / name)
+
+
 # --- checks: every text fits where the game shows it ------------------------------------------
 
 def fit_problems():
@@ -274,6 +283,7 @@ def main():
         make_sounds(out, work, args.jobs)
         make_tables(out)
         make_data_files(out)
+        copy_fonts(out)
         if not args.no_sheet:
             make_contact_sheet(out, pictures, work)
     if args.stamp:

@@ -107,6 +107,35 @@ SDL_Surface* decodePicture(const std::string& file) {
     return converted;
 }
 
+uint64_t nextTextureId() {
+    static uint64_t counter = 0;
+    return ++counter;
+}
+
+// FNV-1a over the alpha channel, with the size: pictures of one shape hash alike.
+void readAlpha(SDL_Surface* surface, bool& opaque, uint64_t& shape) {
+    opaque = false;
+    shape = 0;
+    if (!surface || surface->w <= 0 || surface->h <= 0) return;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return;
+    uint64_t hash = 1469598103934665603ull ^ (uint64_t(rgba->w) << 32 | uint64_t(rgba->h));
+    bool allOpaque = true;
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x) {
+            const Uint8 alpha = row[x * 4 + 3];
+            allOpaque = allOpaque && alpha == 255;
+            hash = (hash ^ alpha) * 1099511628211ull;
+        }
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    opaque = allOpaque;
+    shape = hash;
+}
+
 }  // namespace
 
 int pictureDensityFor(float pixelsPerPoint) {
@@ -124,9 +153,14 @@ std::string pictureVariantName(const std::string& file, int density) {
 Texture::Texture(SDL_Surface* surface) : Texture(surface, std::string()) {}
 
 Texture::Texture(SDL_Surface* surface, std::string file)
-    : _file(std::move(file)), _size(surface ? Size(float(surface->w), float(surface->h)) : Size()) {
+    : _file(std::move(file)),
+      _size(surface ? Size(float(surface->w), float(surface->h)) : Size()),
+      _id(nextTextureId()) {
     _images[0].surface = surface;
     _images[0].file = surface ? Image::File::Present : Image::File::Missing;
+    _images[0].width = surface ? surface->w : 0;
+    _images[0].height = surface ? surface->h : 0;
+    readAlpha(surface, _opaque, _alphaShape);
     liveTextures().insert(this);
 }
 
@@ -145,36 +179,51 @@ SDL_Texture* Texture::textureFor(SDL_Renderer* renderer, int density) const {
     const int variant = variantFor(density);
     Image& image = _images[variant - 1];
     if (SDL_Texture* made = image.find(renderer)) return made;
-    if (!image.surface && !decodeAgain(variant))
-        return variant > 1 ? textureFor(renderer, variant - 1) : nullptr;
+    if (!image.surface && !decode(variant)) return variant > 1 ? textureFor(renderer, variant - 1) : nullptr;
     SDL_Texture* texture = image.make(renderer);
-    if (texture && readsFromFile()) {
-        image.dropPixels();  // the texture holds them now; the file has them again if needed
-        if (variant > 1) _images[0].dropPixels();
+    if (texture) {
+        releasePixels(variant);  // the texture holds them now; the file has them again if needed
+        if (variant > 1) releasePixels(1);
     }
     return texture;
 }
 
+Size Texture::pixelSizeFor(int density) const {
+    const Image& image = _images[variantFor(density) - 1];
+    return Size(float(image.width), float(image.height));
+}
+
+SDL_Surface* Texture::surfaceFor(int density) const {
+    const int variant = variantFor(density);
+    Image& image = _images[variant - 1];
+    if (!image.surface && !decode(variant)) return variant > 1 ? surfaceFor(variant - 1) : nullptr;
+    return image.surface;
+}
+
+void Texture::releasePixels(int density) const {
+    if (readsFromFile()) _images[variantFor(density) - 1].dropPixels();
+}
+
 // A file that can no longer be read counts as missing from then on: one log
 // line, not one a frame.
-bool Texture::decodeAgain(int variant) const {
+bool Texture::decode(int variant) const {
     Image& image = _images[variant - 1];
-    if (!readsFromFile() || image.file != Image::File::Present) return false;
+    if (!readsFromFile() || image.file == Image::File::Missing) return false;
     image.surface = decodePicture(pictureVariantName(_file, variant));
-    if (!image.surface) image.file = Image::File::Missing;
+    image.file = image.surface ? Image::File::Present : Image::File::Missing;
+    image.width = image.surface ? image.surface->w : 0;
+    image.height = image.surface ? image.surface->h : 0;
     return image.surface != nullptr;
 }
 
-// A missing variant is normal (a downloaded picture has none) and costs one
-// look on first use.
+// A missing variant is normal (a downloaded picture has none): one look on first use.
 int Texture::variantFor(int density) const {
     if (!readsFromFile()) return 1;
     for (int d = std::min(density, kMaxPictureDensity); d > 1; --d) {
         Image& image = _images[d - 1];
-        if (image.file == Image::File::Unknown) {
-            image.file = FileUtils::isFileExist(pictureVariantName(_file, d)) ? Image::File::Present
-                                                                              : Image::File::Missing;
-        }
+        if (image.file == Image::File::Unknown && !FileUtils::isFileExist(pictureVariantName(_file, d)))
+            image.file = Image::File::Missing;
+        if (image.file == Image::File::Unknown) decode(d);
         if (image.file == Image::File::Present) return d;
     }
     return 1;

@@ -16,6 +16,7 @@
 // has them decoded from the file again. Text has no file and keeps its pixels.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,6 +51,21 @@ class Texture {
 
     // In design points: the plain picture's pixels.
     Size getSize() const { return _size; }
+    // The pixel size of the variant drawn at a density (1 to 3); 0 x 0 for an empty picture.
+    Size pixelSizeFor(int density) const;
+    // The variant's decoded pixels at a density, as textureFor picks it,
+    // decoded again from the file if they were dropped; null when there are
+    // none. A caller done with them hands them back with releasePixels.
+    SDL_Surface* surfaceFor(int density) const;
+    // Lets the variant drop its decoded pixels when its file can give them again.
+    void releasePixels(int density) const;
+    // Unique for the process's life, unlike the address: caches key on it.
+    uint64_t id() const { return _id; }
+    // Every pixel fully opaque: drawn without blending, and it hides what lies under it.
+    bool isOpaque() const { return _opaque; }
+    // Equal for pictures of one size whose alpha channels are equal (every card's
+    // rounded corners): one drawn exactly over another hides it.
+    uint64_t alphaShape() const { return _alphaShape; }
     // The renderer's texture for this picture at a density (1 to 3), made on
     // first use; null for an empty picture or when the renderer cannot make it.
     SDL_Texture* textureFor(SDL_Renderer* renderer, int density = 1) const;
@@ -73,6 +89,7 @@ class Texture {
         enum class File { Unknown, Present, Missing };
         File file = File::Unknown;
         SDL_Surface* surface = nullptr;
+        int width = 0, height = 0;  // of the pixels, kept when they are dropped
         RendererTexture textures[2];
         int lastUsed = 0;
         SDL_Texture* find(SDL_Renderer* renderer);
@@ -80,14 +97,17 @@ class Texture {
         void forget(SDL_Renderer* renderer);
         void dropPixels();
     };
-    // The sharpest variant present up to the density asked for.
+    // The sharpest variant present up to the density asked for (decoded on first look).
     int variantFor(int density) const;
     // Decodes a variant's pixels from its file; false when it cannot.
-    bool decodeAgain(int variant) const;
+    bool decode(int variant) const;
     bool readsFromFile() const { return !_file.empty(); }
 
     std::string _file;  // where the variants are looked for; empty: there are none
     Size _size;
+    uint64_t _id;
+    bool _opaque = false;  // of the plain picture; its variants are alike
+    uint64_t _alphaShape = 0;
     mutable Image _images[kMaxPictureDensity];  // by density - 1
 };
 
