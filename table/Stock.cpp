@@ -125,7 +125,7 @@ void MainScene::createMoveFlipAniOne() {
 void MainScene::onFlipOneEnd(BasePoker* poker) {
     // Recorded while the card still carries slot 0: the step reads as a turn from the stock.
     DataManager* data = DataManager::getInstance();
-    data->addCurSteps(poker, data->getCurScore(), false, 1);
+    data->addCurSteps(poker->getID(), poker->getRowPosition(), data->getCurScore(), false, 1);
     poker->setRowPosition(BasePoker::kWasteSlot);
     _flipMask->setTouchEnabled(false);
     StockHelpers::enableStockTop(this);
@@ -180,7 +180,7 @@ void MainScene::onFlipThreeEnd(BasePoker* poker, int index, int count) {
             // One step per draw, naming the card that ends on top while it still carries slot 0.
             if (index == 0) {
                 DataManager* data = DataManager::getInstance();
-                data->addCurSteps(top, data->getCurScore(), false, count);
+                data->addCurSteps(top->getID(), top->getRowPosition(), data->getCurScore(), false, count);
             }
         }
         _flipMask->setTouchEnabled(false);

@@ -186,7 +186,7 @@ void MainScene::onPokerEmptyEvt(engine::Ref* sender, engine::TouchEventType type
         if (!stockSlot) stockSlot = _emptyVector[BasePoker::kStockSlot];
         DataManager* data = DataManager::getInstance();
         addMoveTimes();
-        data->addCurSteps(stockSlot, data->getCurScore(), true, -1);
+        data->addCurSteps(stockSlot->getID(), stockSlot->getRowPosition(), data->getCurScore(), true, -1);
         // The penalty reads the recycles made before this one, so it is counted afterwards.
         score(BasePoker::kStockSlot, BasePoker::kStockSlot);
         data->addCurFlipNumber();
