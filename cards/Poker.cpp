@@ -7,8 +7,8 @@ namespace {
 
 // The picture of the card back the player chose.
 std::string chosenBackName() {
-    DataExterior* row =
-        JsonManager::getInstance()->getExteriorWithID(DataManager::getInstance()->getPokerBgID());
+    DataExterior* row = JsonManager::getInstance()->getExteriorWithID(
+        DataManager::getInstance()->getPokerBgID(), DataManager::kDefaultPokerBgID);
     return row ? row->resources : std::string();
 }
 

@@ -37,8 +37,8 @@ void MainScene::onSetEvt(engine::Ref*, engine::TouchEventType type) {
 }
 
 void MainScene::backgroundCallback() {
-    DataExterior* row =
-        JsonManager::getInstance()->getExteriorWithID(DataManager::getInstance()->getBackgroundID());
+    DataExterior* row = JsonManager::getInstance()->getExteriorWithID(
+        DataManager::getInstance()->getBackgroundID(), DataManager::kDefaultBackgroundID);
     if (_background && row) _background->setTexture("background/" + row->resources);
 }
 

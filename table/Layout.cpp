@@ -188,8 +188,8 @@ void MainScene::initData() {
 }
 
 void MainScene::createBackground() {
-    DataExterior* row =
-        JsonManager::getInstance()->getExteriorWithID(DataManager::getInstance()->getBackgroundID());
+    DataExterior* row = JsonManager::getInstance()->getExteriorWithID(
+        DataManager::getInstance()->getBackgroundID(), DataManager::kDefaultBackgroundID);
     _background = engine::Sprite::create("background/" + (row ? row->resources : std::string()));
     _background->setPosition(_winSize.width / 2, _winSize.height / 2);
     addChild(_background, 0);
@@ -268,8 +268,9 @@ void MainScene::startSavedOrFreshGame() {
         // A damaged snapshot would build a table with missing or doubled cards:
         // start as if none were saved, and its undo log goes with it.
         engine::log("saved game damaged, not restored");
-        data->setCurStepsIdx(0);
     }
+    // No game on the table: steps left in the log would take back moves it never saw.
+    data->setCurStepsIdx(0);
     data->setCurFlipNumber(0);
     data->setCurMoveTimes(0);
     data->setCurScore(0);

@@ -117,9 +117,14 @@ class MainScene : public engine::Layer {
     void onFlipThreeEnd(BasePoker* poker, int index, int count);
     // Index of the card in _extraVector, or its size when it is not there.
     int findExtraVectorPoker(BasePoker* poker);
+    // Recycle; false (nothing changes) when the waste is empty or the stock is not.
     bool resetFlipPoker();
-    void resetPokerToDeal();
+    // Undo of a recycle: the stock laid out as the waste again, its draws as
+    // `joined` says (a stockcycle::Mask; 0 singly turned).
+    void resetPokerToDeal(int joined = 0);
     void spreadPokerToDeal();
+    // True from a draw's tap until its last card has landed.
+    bool isDrawLanding() const { return !_landingDraw.empty(); }
 
     // --- 3.6 score, moves and clock ---------------------------------------------------
     // The per-frame tick (win detection), scheduled under kTickKey.
@@ -223,6 +228,11 @@ class MainScene : public engine::Layer {
     // Marks a game as running and schedules the per-frame win check and the
     // clock, unless a game already runs (then the existing schedules stay).
     void startGameTicks();
+    // Stock.cpp helpers
+    // The stock's top card takes touches, or the stock slot when the stock is empty.
+    void enableStockTop();
+    // The draw mask (stockcycle::Mask) of these waste cards against their cycle-list order.
+    unsigned drawMaskOf(const std::vector<BasePoker*>& waste) const;
     // Deal.cpp helpers
     // Steps 1-5 of a deal: flags, clearing, the stored game state, the labels.
     void resetForDeal();
@@ -263,10 +273,12 @@ class MainScene : public engine::Layer {
     bool _isRunning = false;
     engine::Layout* _startLayout = nullptr;
     bool _canArchive = true;
-    // Card id -> the index it had in _extraVector when it was played off the
-    // waste (written by checkDeal, taken by the undo of that move). Memory only:
-    // after a restart undo falls back to the end of the waste section.
-    std::map<int, int> _extraLeaveIndex;
+    // The cards of the draw still landing on the waste, and how many of their
+    // flights have not ended. The cards keep the stock's slot index until the
+    // last has landed; then the draw records its step and the stock takes
+    // touches again.
+    std::vector<BasePoker*> _landingDraw;
+    int _landingFlights = 0;
 
     // True from the start of a deal (createPoker) until dealAR's last step has
     // filled the stock. While it is set the table is not a complete position:

@@ -181,13 +181,17 @@ void MainScene::dealLogic(BasePoker* poker) {
 
 void MainScene::onPokerEmptyEvt(engine::Ref* sender, engine::TouchEventType type) {
     if (type != engine::TouchEventType::Ended || !_isRunning) return;
+    // The slot lies under the stock: only an empty stock, its last draw landed, is turned over.
+    if (!_beganVector.empty() || isDrawLanding()) return;
     MusicManager::getInstance()->playFanPai();  // also when there is nothing to turn over
     if (!_dealVector.empty()) {
         auto* stockSlot = dynamic_cast<BasePoker*>(sender);
         if (!stockSlot) stockSlot = _emptyVector[BasePoker::kStockSlot];
         DataManager* data = DataManager::getInstance();
         addMoveTimes();
-        data->addCurSteps(stockSlot, data->getCurScore(), true, -1);
+        // The waste's draws go with the step, so that its undo lays them out as they lay.
+        data->addCurSteps(stockSlot, data->getCurScore(), true, -1,
+                          static_cast<int>(drawMaskOf(_dealVector)));
         // The penalty reads the recycles made before this one, so it is counted afterwards.
         score(BasePoker::kStockSlot, BasePoker::kStockSlot);
         data->addCurFlipNumber();
