@@ -11,15 +11,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "cards/CardIds.h"
+
 namespace pileposition {
 
-constexpr int kSlotCount = 13;
-constexpr int kCardCount = 52;
-constexpr int kStockSlot = 0;
-constexpr int kWasteSlot = 1;
-constexpr int kFirstFoundationSlot = 2;
-constexpr int kLastFoundationSlot = 5;
-constexpr int kFirstTableauSlot = 6;
+using namespace cardids;
 
 struct PileCard {
     int id = -1;
@@ -28,11 +24,6 @@ struct PileCard {
 };
 using Pile = std::vector<PileCard>;
 using Piles = std::array<Pile, kSlotCount>;
-
-// Suit 0..3 (hearts, diamonds red; spades, clubs black) and rank 1..13 of a card id.
-constexpr int suitOf(int id) { return id / 13; }
-constexpr int rankOf(int id) { return id % 13 + 1; }
-constexpr bool isRed(int id) { return suitOf(id) < 2; }
 
 // The card at the top of a column always lies face up once the move that
 // uncovered it is made, even while its turn-over still animates.
