@@ -32,6 +32,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Clock.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextRaster.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/KeyValueStore.h"

@@ -95,6 +95,13 @@ void DataManager::setBestTime(int seconds) { writeInt("best_time", seconds); }
 int DataManager::getBestMove() { return readInt("best_move", 0); }
 void DataManager::setBestMove(int moves) { writeInt("best_move", moves); }
 
+void DataManager::setBestResult(int score, int seconds, int moves) {
+    engine::KeyValueStore::Batch batch;
+    setBestScore(score);
+    setBestTime(seconds);
+    setBestMove(moves);
+}
+
 // --- counters of the game in progress ---------------------------------------------
 
 int DataManager::getCurScore() { return std::max(readInt("cur_score", 0), 0); }

@@ -51,6 +51,8 @@ class DataManager {
     void setBestTime(int seconds);
     int getBestMove();
     void setBestMove(int moves);
+    // The three at once, in one transaction: a kill never leaves a mixed record.
+    void setBestResult(int score, int seconds, int moves);
 
     // --- counters of the game in progress --------------------------------------
     // Moves, seconds, recycles and undo steps are read back within 0..kCounterLimit

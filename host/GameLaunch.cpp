@@ -10,10 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Device.h"
-
-#ifndef KLONDIKE_DEFAULT_ASSETS
-#define KLONDIKE_DEFAULT_ASSETS "assets"
-#endif
+#include "host/GameFiles.h"
 
 namespace host {
 
@@ -28,14 +25,14 @@ engine::Language deviceLanguage(const HostOptions& options) {
 }  // namespace
 
 bool launchGame(const HostOptions& options, const std::string& dataDir) {
-    engine::FileUtils::setAssetRoot(options.assetDir.empty() ? KLONDIKE_DEFAULT_ASSETS : options.assetDir);
+    engine::FileUtils::setAssetRoot(options.assetDir.empty() ? findGameFiles().assetDir : options.assetDir);
     engine::FileUtils::setWritablePath(dataDir);
     engine::Device::setLanguage(deviceLanguage(options));
     bridge::DesktopBridge::setRateUrl(options.rateUrl);
     bridge::DesktopBridge::setMoreUrl(options.moreUrl);
 
     const engine::Size frame(static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight));
-    engine::Engine::getInstance().setView(std::make_unique<engine::View>("Klondike", frame));
+    engine::Engine::getInstance().setView(std::make_unique<engine::View>(gameTitle(), frame));
 
     appLibraryLoaded(nullptr);
     engine::Application* application = engine::Application::getInstance();

@@ -18,6 +18,7 @@
 #include "host/DataDir.h"
 #include "host/DesktopWindow.h"
 #include "host/DumpOutput.h"
+#include "host/GameFiles.h"
 #include "host/GameLaunch.h"
 #include "host/HeadlessRunner.h"
 #include "host/Options.h"
@@ -56,6 +57,18 @@ void checkPaths(const host::HostOptions& options) {
     if (!options.script.empty() && options.script != "-" && !std::ifstream(options.script)) {
         leaveWithUsageError("bad value for --script: " + options.script + " (cannot be read)");
     }
+}
+
+// A copy moved away from its files has nothing to draw: say where it looked.
+void checkGameFiles(const host::HostOptions& options) {
+    if (!options.assetDir.empty()) return;
+    const std::string assets = host::findGameFiles().assetDir;
+    std::error_code error;
+    if (std::filesystem::is_directory(assets, error)) return;
+    std::fprintf(stderr,
+                 "klondike: no assets beside the executable (looked in %s); name them with --assets\n",
+                 assets.c_str());
+    leave(kStatusFailed);
 }
 
 std::string prepareDataDir(const host::HostOptions& options) {
@@ -122,6 +135,7 @@ int main(int argc, char** argv) {
             break;
     }
     checkPaths(options);
+    checkGameFiles(options);
     const std::string dataDir = prepareDataDir(options);
     if (options.headless) {
         host::HeadlessRunner runner;

@@ -8,10 +8,12 @@
 #include "data/DataManager.h"
 #include "data/JsonManager.h"
 #include "engine/action/Actions.h"
-#include "engine/base/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Layout.h"
 #include "table/MainScene.h"
+#include "ui/UIGameSetting.h"
 
 void MainScene::onStartEvt(engine::Ref*, engine::TouchEventType type) {
     if (type != engine::TouchEventType::Ended) return;
@@ -32,8 +34,15 @@ void MainScene::onStartEvt(engine::Ref*, engine::TouchEventType type) {
 
 void MainScene::onSetEvt(engine::Ref*, engine::TouchEventType type) {
     if (type != engine::TouchEventType::Ended) return;
-    // The settings dialog is not part of this build yet.
-    engine::log("onSetEvt: the settings dialog is not available");
+    MusicManager::getInstance()->playAnNiu();
+    engine::Scene* scene = engine::Engine::getInstance().getRunningScene();
+    if (scene == nullptr || scene->getChildByTag(UIGameSetting::kDialogTag) != nullptr) return;
+    UIGameSetting* dialog = UIGameSetting::create();
+    if (dialog == nullptr) return;
+    // The banner stays hidden while the dialog is open, however it is closed.
+    BridgeAd::hideAds();
+    dialog->addCloseCallback([] { BridgeAd::showAds(); });
+    scene->addChild(dialog, 0, UIGameSetting::kDialogTag);
 }
 
 void MainScene::backgroundCallback() {

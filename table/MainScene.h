@@ -43,6 +43,7 @@ class MainScene : public engine::Layer {
     static constexpr int kDealActionTag = 99;       // a dealing flight
     static constexpr int kStartPanelFadeTag = 101;  // the start panel's fade in or out
     static constexpr int kFooterSlideTag = 999;     // the toolbar slide
+    static constexpr float kFooterSlideTime = 0.2f;
     static constexpr int kCardAnimationTag = BasePoker::kCardAnimationTag;  // jitter / turn-over (1001)
 
     // Draw order on the table.

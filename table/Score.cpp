@@ -2,10 +2,10 @@
 // the two tickers of a running game: the one-second clock and the per-frame
 // win check. The values live in the store (DataManager); the table only
 // changes them there and refreshes its labels.
-#include <cstdio>
 #include <string>
 
 #include "data/DataManager.h"
+#include "data/PlayTimeText.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Label.h"
 #include "table/MainScene.h"
@@ -19,13 +19,6 @@ constexpr int kTurnUpPoints = 5;
 constexpr int kRecyclePenaltyStep = 10;
 
 std::string formatNumber(int value) { return std::to_string(value); }
-
-// Minutes keep growing past 59: 59:59 is followed by 60:00.
-std::string formatPlayTime(int seconds) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
-    return text;
-}
 
 void showText(engine::Label* label, const std::string& text) {
     // The set-up may refresh the counters (a restore) before the labels exist.

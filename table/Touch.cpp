@@ -28,7 +28,6 @@ constexpr float kFlightSpeed = 2000;
 constexpr float kJitterTime = 0.12f;
 constexpr float kJitterStrength = 12;
 constexpr float kJitterAfterFlightStrength = 8;
-constexpr float kFooterSlideTime = 0.2f;
 
 // What one touch end found out; lives only while that end is handled.
 struct TouchEndFlags {

@@ -1,17 +1,32 @@
 // The end of a won game and the foundation glow.
 //
-// playParticale is the suit-coloured glow played whenever a card lands on a
-// foundation. gameOverAni here is an interim version: the win sequence proper
-// (collecting the remaining cards onto the foundations, the dimming veil, the
-// celebration animation and the result dialog with its two callbacks) is not
-// built yet. Until it is, a won game only stops: the per-frame check has
-// already stopped the tickers and the card touches, and this forgets the game
-// so that it is neither saved nor undone nor hinted any more.
+// gameOverAni forgets the game, flies every card that is not yet home onto the
+// foundation of its suit (aces first, one card every 0.1 s, a glow and the
+// rising stacking sound for each), then dims the table and plays one of three
+// celebration movements; when it ends, the result dialog opens. Its two
+// buttons come back here: okCallback clears the table, againCallback deals the
+// same order again. playParticale is the suit-coloured glow, also played
+// whenever a card lands on a foundation during play.
+#include <stdlib.h>
+
+#include <set>
+#include <string>
+
+#include "audio/MusicManager.h"
+#include "bridge/BridgeAd.h"
+#include "cards/EmptyPoker.h"
 #include "data/DataManager.h"
 #include "engine/action/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/core/Engine.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/fx/SkeletalAnimation.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/ui/Layout.h"
 #include "table/MainScene.h"
+#include "ui/UIOver.h"
 
 namespace {
 
@@ -33,6 +48,14 @@ constexpr int kFlashZOrder = 0;
 constexpr float kFlashStartScale = 0.8f;
 constexpr float kFlashSwellTime = 0.2f;
 constexpr float kFlashFadeTime = 0.6f;
+
+constexpr int kSuitCount = 4;
+constexpr int kRankCount = 13;
+// The cascade: one card leaves every step and each flight takes one step.
+constexpr float kCascadeStep = 0.1f;
+constexpr uint8_t kVeilOpacity = 150;
+constexpr const char* kEndAnimationName = "Glimmer_tx_end";
+constexpr int kEndMovementCount = 3;  // movements "1", "2", "3"
 
 }  // namespace
 
@@ -61,6 +84,161 @@ struct WinHelpers {
         flash->runAction(engine::Sequence::create(engine::FadeIn::create(kFlashSwellTime),
                                                   engine::ScaleTo::create(kFlashFadeTime, kFlashStartScale)));
     }
+
+    // The won game is no more: no save, no undo log, no recycle count, no snapshot.
+    static void forgetGame() {
+        DataManager* data = DataManager::getInstance();
+        engine::KeyValueStore::Batch batch;
+        data->setCurStepsIdx(0);
+        data->setArchieveSucessBool(false);
+        data->setCurFlipNumber(0);
+        for (int slot = 0; slot < BasePoker::kSlotCount; ++slot) data->setMaxVectorNumber(slot, 0);
+    }
+
+    // Suit -> foundation slot. A suit already on a foundation stays there; the
+    // others keep heart 2, diamond 3, spade 4, club 5 unless another suit lies
+    // on that slot, and then take the lowest foundation left free.
+    static void assignFoundations(MainScene* table) {
+        std::map<int, int>& order = table->_typeOrderMap;
+        order.clear();
+        std::set<int> taken;
+        std::set<int> placed;
+        for (int slot = BasePoker::kFirstFoundationSlot; slot <= BasePoker::kLastFoundationSlot; ++slot) {
+            BasePoker* first = table->_emptyVector[slot]->getNextPoker();
+            if (first == nullptr) continue;
+            order[first->getType()] = slot;
+            taken.insert(slot);
+            placed.insert(first->getType());
+        }
+        std::vector<int> homeless;
+        for (int suit = 0; suit < kSuitCount; ++suit) {
+            if (placed.count(suit) > 0) continue;
+            const int ownSlot = BasePoker::kFirstFoundationSlot + suit;
+            if (taken.count(ownSlot) == 0) {
+                order[suit] = ownSlot;
+                taken.insert(ownSlot);
+            } else {
+                homeless.push_back(suit);
+            }
+        }
+        for (int suit : homeless) {
+            int slot = BasePoker::kFirstFoundationSlot;
+            while (taken.count(slot) > 0) ++slot;
+            order[suit] = slot;
+            taken.insert(slot);
+        }
+    }
+
+    // The top of a foundation pile: its last card, or the slot when it is empty.
+    static BasePoker* foundationTop(MainScene* table, int slot) {
+        BasePoker* base = table->_emptyVector[slot];
+        BasePoker* last = base->getLastPoker();
+        return last ? last : base;
+    }
+
+    // Every card of the columns and the waste leaves its pile now; each joins its
+    // foundation's chain when it lands there.
+    static void emptyPlayingPiles(MainScene* table) {
+        for (int slot = BasePoker::kFirstTableauSlot; slot <= BasePoker::kLastTableauSlot; ++slot) {
+            table->_emptyVector[slot]->setNextPoker(nullptr);
+        }
+        table->_dealVector.clear();
+        table->_extraVector.clear();
+    }
+
+    // Sends one card on its way; returns whether it had to fly.
+    static bool collect(MainScene* table, BasePoker* poker, int flightIndex, bool isLast) {
+        poker->setTouchEnabled(false);
+        if (BasePoker::isFoundationSlot(poker->getRowPosition())) return false;
+        const int target = table->_typeOrderMap[poker->getType()];
+        poker->setPrePoker(nullptr);
+        poker->setNextPoker(nullptr);
+        table->score(poker->getRowPosition(), target);
+        poker->runAction(engine::Sequence::create(
+            engine::DelayTime::create(flightIndex * kCascadeStep),
+            engine::CallFunc::create([poker] { poker->setZOrder(MainScene::kMovingZOrder); }),
+            engine::MoveTo::create(kCascadeStep, table->_emptyPosition[target]),
+            engine::CallFunc::create(
+                [table, poker, target, isLast] { land(table, poker, target, isLast); })));
+        return true;
+    }
+
+    static void land(MainScene* table, BasePoker* poker, int target, bool isLast) {
+        BasePoker* top = foundationTop(table, target);
+        top->setNextPoker(poker);
+        poker->setPrePoker(top);
+        poker->setRowPosition(target);
+        poker->setZOrder(MainScene::kPileZOrder);
+        table->playParticale(poker->getType(), poker->getPosition());
+        if (isLast) {
+            startEndAnimation(table);
+        } else {
+            MusicManager::getInstance()->playDieJia();
+        }
+    }
+
+    static int countCardsToCollect(const MainScene* table) {
+        int count = 0;
+        for (const auto& [id, poker] : table->_pokerMap) {
+            if (!BasePoker::isFoundationSlot(poker->getRowPosition())) ++count;
+        }
+        return count;
+    }
+
+    static void startEndAnimation(MainScene* table) {
+        BridgeAd::hideAds();
+        engine::Layout* veil = engine::Layout::create();
+        veil->setContentSize(table->_winSize);
+        veil->setTouchEnabled(true);  // swallows every touch on the table
+        veil->setBackgroundColor(engine::Color3B::BLACK);
+        veil->setBackgroundColorOpacity(kVeilOpacity);
+        veil->setBackgroundColorType(engine::Layout::BackgroundColorType::Solid);
+        table->addChild(veil, MainScene::kMaskZOrder);
+
+        const long movement = lrand48() % kEndMovementCount;
+        MusicManager::getInstance()->playJieShu1();
+        engine::SkeletalAnimation* animation = engine::SkeletalAnimation::create(kEndAnimationName);
+        if (animation == nullptr) {
+            // Without the celebration the result still comes.
+            veil->removeFromParent();
+            openResultDialog(table);
+            return;
+        }
+        animation->setPosition(table->_winSize.width / 2, table->_winSize.height / 2);
+        veil->addChild(animation);
+        animation->setMovementCallback([table, veil](engine::SkeletalAnimation*,
+                                                     engine::SkeletalAnimation::MovementEvent,
+                                                     const std::string&) {
+            veil->removeFromParent();
+            openResultDialog(table);
+        });
+        animation->play(std::to_string(movement + 1));
+    }
+
+    static void openResultDialog(MainScene* table) {
+        engine::Scene* scene = engine::Engine::getInstance().getRunningScene();
+        if (scene == nullptr || scene->getChildByTag(UIOver::kDialogTag) != nullptr) return;
+        MusicManager::getInstance()->playJieShu2();
+        UIOver* dialog = UIOver::create();
+        if (dialog == nullptr) {
+            // The player must not be left behind the mask: the won game ends as by "ok".
+            engine::log("result dialog could not be built: leaving the won game");
+            table->okCallback();
+            return;
+        }
+        dialog->setCallback([table] { table->okCallback(); }, [table] { table->againCallback(); });
+        scene->addChild(dialog, UIOver::kDialogZOrder, UIOver::kDialogTag);
+    }
+
+    // The toolbar slides back in when it was hidden.
+    static void showFooter(MainScene* table) {
+        if (table->_isFooterShown) return;
+        table->_isFooterShown = true;
+        auto* slide =
+            engine::MoveBy::create(MainScene::kFooterSlideTime, {0, table->_footer->getContentSize().height});
+        slide->setTag(MainScene::kFooterSlideTag);
+        table->_footer->runAction(slide);
+    }
 };
 
 void MainScene::playParticale(int type, const engine::Vec2& position) {
@@ -71,15 +249,49 @@ void MainScene::playParticale(int type, const engine::Vec2& position) {
 }
 
 void MainScene::gameOverAni() {
-    // Interim: see the top of this file. A won game is no longer saved,
-    // hinted or undone; the table stays as it is and the start panel deals
-    // the next game.
+    _touchMask->setTouchEnabled(true);
     _canArchive = false;
     _isPromptOpen = false;
     _promptTime = 0;
+    WinHelpers::forgetGame();
+    WinHelpers::assignFoundations(this);
+
+    const int toCollect = WinHelpers::countCardsToCollect(this);
+    WinHelpers::emptyPlayingPiles(this);
+    // Aces first, and within a rank heart, diamond, spade, club.
+    int flights = 0;
+    for (int rank = 0; rank < kRankCount; ++rank) {
+        for (int suit = 0; suit < kSuitCount; ++suit) {
+            auto found = _pokerMap.find(suit * kRankCount + rank);
+            if (found == _pokerMap.end()) continue;
+            const bool isLast = flights + 1 == toCollect;
+            if (WinHelpers::collect(this, found->second, flights, isLast)) ++flights;
+        }
+    }
+    if (flights == 0) WinHelpers::startEndAnimation(this);
+}
+
+void MainScene::okCallback() {
+    _touchMask->setTouchEnabled(false);
+    BridgeAd::showAds();
     DataManager* data = DataManager::getInstance();
-    data->setCurStepsIdx(0);
-    data->setArchieveSucessBool(false);
-    data->setCurFlipNumber(0);
-    for (int slot = 0; slot < BasePoker::kSlotCount; ++slot) data->setMaxVectorNumber(slot, 0);
+    {
+        engine::KeyValueStore::Batch batch;
+        data->setCurMoveTimes(0);
+        data->setCurScore(0);
+        data->setCurPlayTime(0);
+    }
+    removeAllPoker();
+    clearAllVectorData();
+    updateScore();
+    updateTime();
+    updateMove();
+    WinHelpers::showFooter(this);
+}
+
+void MainScene::againCallback() {
+    _touchMask->setTouchEnabled(false);
+    BridgeAd::showAds();
+    againGame();
+    WinHelpers::showFooter(this);
 }

@@ -10,10 +10,11 @@ HEADER_H = 88
 
 SET = dict(w=PANEL_W, h=780, rows=[608, 470, 332, 194], label_x=32, btn_x=[290, 466], close_y=72)
 EXTERIOR = dict(w=PANEL_W, h=780, cols=[130, 300, 470], back_y=546, back_name_y=440, back_label_y=654,
-                bg_y=280, bg_name_y=174, bg_label_y=380, close_y=74,
-                boxes=[(20, 416, 560, 262), (20, 152, 560, 250)])
-HELP = dict(w=PANEL_W, h=880, boxes=[(32, 456, 536, 320), (32, 124, 536, 320)], text_w=508, close_y=64)
-OVER = dict(w=PANEL_W, h=680, anim=(300, 588), cols=[104, 262, 394, 516], head_y=496, row_y=[440, 384],
+                bg_y=274, bg_name_y=160, bg_label_y=382, close_y=68,
+                boxes=[(20, 416, 560, 262), (20, 136, 560, 268)])
+# One text area for both help pages (x, y, w, h); the pages wrap at text_w and scroll by drag.
+HELP = dict(w=PANEL_W, h=880, box=(32, 124, 536, 652), text_x=16, text_w=496, bar_w=6, close_y=64)
+OVER = dict(w=PANEL_W, h=680, anim=(300, 588), cols=[104, 262, 394, 516], head_x=48, head_y=496, row_y=[440, 384],
             table=(28, 352, 544, 176), icons_y=256, icons_x=[170, 300, 430], buttons=[(160, 96), (440, 96)])
 
 TOGGLE_W, TOGGLE_H = 160, 116      # settings buttons 701..708 (caption drawn by the game at the bottom)

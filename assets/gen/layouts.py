@@ -86,16 +86,24 @@ def extrior_set():
     return panel(s, "ui_res/Bg_Dialog_Exterior.png", kids)
 
 
-HELP_SIZE = 20
+HELP_SIZE = 24
+SCROLL_BAR = [150, 138, 112]
 
 
 def help_():
+    """Both pages in one clipping area (601): a column (602) the dialog stacks them in and
+    moves by drag, and a thin bar (603) showing which part is in view."""
     s = G.HELP
-    kids = [title(s, "Help")]
-    for tag, (x, y, bw, bh) in zip((501, 502), s["boxes"]):
-        kids.append(text(tag, (x + bw / 2, y + bh - 12), "", HELP_SIZE, anchor=[0.5, 1],
-                         area=[s["text_w"], bh - 20], align="left"))
-    kids.append(titled(2001, (s["w"] / 2, s["close_y"]), "ui_res/Bt_Common_Green.png", "返回"))
+    # the area sits just inside the box painted on the panel, so the text never covers its border
+    x, y, bw, bh = (a + b for a, b in zip(s["box"], (2, 3, -4, -6)))
+    pages = [text(tag, (s["text_x"], bh), "", HELP_SIZE, anchor=[0, 1], area=[s["text_w"], 0], align="left")
+             for tag in (501, 502)]
+    column = widget("Node", 602, (0, 0), size=[bw, bh], children=pages)
+    bar = widget("Layout", 603, (bw - s["bar_w"] - 4, 0), size=[s["bar_w"], bh], bgColor=SCROLL_BAR,
+                 bgOpacity=170, z=1)
+    area = widget("Layout", 601, (x, y), size=[bw, bh], clip=True, touch=True, children=[column, bar])
+    kids = [title(s, "Help"), area,
+            titled(2001, (s["w"] / 2, s["close_y"]), "ui_res/Bt_Common_Green.png", "返回")]
     return panel(s, "ui_res/Bg_Dialog_Help.png", kids)
 
 
@@ -108,7 +116,9 @@ def over():
     kids += [text(601, (c[1], hy), "Score", 24, MUTED), text(603, (c[2], hy), "Time", 24, MUTED),
              text(602, (c[3], hy), "Moves", 24, MUTED)]
     for row, base in zip(s["row_y"], (400, 500)):
-        kids.append(text(base + 1, (c[0], row), "This game" if base == 400 else "Best", 26))
+        # row headings start at the same left edge, whatever their length
+        kids.append(text(base + 1, (s["head_x"], row), "This game" if base == 400 else "Best", 26,
+                         anchor=[0, 0.5], align="left"))
         kids.append(text(base + 2, (c[1], row), "0", 30, [196, 60, 40] if base == 400 else DARK))
         kids.append(text(base + 3, (c[2], row), "00:00", 30))
         kids.append(text(base + 4, (c[3], row), "0", 30))
@@ -132,7 +142,7 @@ LAYOUTS = {
 TAGS = {
     "ui_file/ui_game_set.csb": [401, 801, 501, 701, 702, 502, 703, 704, 503, 705, 706, 504, 707, 708, 2001],
     "ui_file/ui_extrior_set.csb": [401, 501, 502, 503, 504, 601, 602, 603, 604, 701, 702, 703, 801, 802, 803, 2001],
-    "ui_file/ui_help.csb": [401, 501, 502, 2001],
+    "ui_file/ui_help.csb": [401, 501, 502, 601, 602, 603, 2001],
     "ui_file/ui_over.csb": [601, 602, 603, 401, 402, 403, 404, 501, 502, 503, 504, 701, 702, 703, 801, 802, 3001],
 }
 

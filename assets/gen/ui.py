@@ -232,8 +232,7 @@ def panel_svg(name):
         for (x, y, bw, bh) in dims["boxes"]:
             body += inset(x, y, bw, bh, fill="#ffffff", stroke="#e0d9ca")
     elif name == "Bg_Dialog_Help.png":
-        for (x, y, bw, bh) in dims["boxes"]:
-            body += inset(x, y, bw, bh)
+        body += inset(*dims["box"])
     elif name == "Bg_Dialog_Over.png":
         x, y, bw, bh = dims["table"]
         body += inset(x, y, bw, bh)

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "engine/audio/AudioPlayer.h"
@@ -84,8 +86,13 @@ SdlAudioPlayer::~SdlAudioPlayer() {
 
 Sound* SdlAudioPlayer::loadFile(const std::string& file) {
     auto loaded = std::make_unique<Sound>();
-    loaded->chunk = Mix_LoadWAV(FileUtils::fullPathForFilename(file).c_str());
-    if (!loaded->chunk) log("AUDIO: cannot load '%s' (%s)", file.c_str(), Mix_GetError());
+    // Read through FileUtils, which opens only regular files: a FIFO in a
+    // sound's place must not block the game thread.
+    std::optional<std::string> bytes = FileUtils::getContents(file);
+    if (bytes && bytes->size() <= size_t(INT32_MAX))
+        loaded->chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1);
+    if (!loaded->chunk)
+        log("AUDIO: cannot load '%s' (%s)", file.c_str(), bytes ? Mix_GetError() : "not a readable file");
     Sound* result = loaded.get();
     _sounds[{file, 1000}] = std::move(loaded);
     return result;

@@ -306,15 +306,20 @@ void SkeletalAnimation::update(float dt) {
         _time = movement.duration;
         _playing = false;
         applyPose();
-        if (_callback) _callback(this, MovementEvent::Complete, played);
+        notify(MovementEvent::Complete, played);
         return;
     }
     // One LoopComplete per loop that ended in this frame.
     while (_playing && _movement == played && _time + kEndTolerance >= movement.duration) {
         _time = std::max(0.0f, _time - movement.duration);
         applyPose();
-        if (_callback) _callback(this, MovementEvent::LoopComplete, played);
+        notify(MovementEvent::LoopComplete, played);
     }
+}
+
+void SkeletalAnimation::notify(MovementEvent event, const std::string& movement) {
+    // A copy runs: the callback may replace or clear itself.
+    if (MovementCallback callback = _callback) callback(this, event, movement);
 }
 
 void SkeletalAnimation::applyPose() {

@@ -57,6 +57,7 @@ protected:
 private:
     void update(float dt);
     void applyPose();
+    void notify(MovementEvent event, const std::string& movement);
 
     std::string _name;
     std::shared_ptr<const SkeletonData> _data;

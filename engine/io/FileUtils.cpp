@@ -1,12 +1,11 @@
 #include "engine/io/FileUtils.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "engine/base/Log.h"
 
@@ -54,6 +53,22 @@ bool makeDirectories(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// The rest of an open file; nullopt on a read error.
+std::optional<std::string> readAll(int fd, size_t expectedSize) {
+    std::string bytes;
+    bytes.reserve(expectedSize);
+    char buffer[64 * 1024];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0) return bytes;
+        if (got > 0) {
+            bytes.append(buffer, size_t(got));
+        } else if (errno != EINTR) {
+            return std::nullopt;
+        }
+    }
+}
+
 }  // namespace
 
 void FileUtils::setAssetRoot(const std::string& directory) { assetRoot() = directory; }
@@ -74,14 +89,19 @@ bool FileUtils::isFileExist(const std::string& name) {
     return ::stat(fullPathForFilename(name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// Only regular files are read: a FIFO or a device in an asset's place would
+// block the game thread for ever. The test before opening keeps a FIFO from
+// being opened at all; opening without blocking and testing the open file
+// closes the gap where the name is swapped in between.
 std::optional<std::string> FileUtils::getContents(const std::string& name) {
     if (!isFileExist(name)) return std::nullopt;
-    std::ifstream in(fullPathForFilename(name), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(bytes).str();
+    int fd = ::open(fullPathForFilename(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    std::optional<std::string> bytes;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) bytes = readAll(fd, size_t(info.st_size));
+    ::close(fd);
+    return bytes;
 }
 
 const std::string& FileUtils::getWritablePath() {

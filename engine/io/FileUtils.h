@@ -9,13 +9,14 @@
 namespace engine {
 
 class FileUtils {
-public:
+  public:
     static void setAssetRoot(const std::string& directory);
     static const std::string& getAssetRoot();
     // The path a name resolves to (absolute names unchanged).
     static std::string fullPathForFilename(const std::string& name);
     static bool isFileExist(const std::string& name);
-    // The whole file as bytes; nullopt when it cannot be read.
+    // The whole file as bytes; nullopt when it cannot be read or is not a
+    // regular file (a FIFO or a device is never opened for reading).
     static std::optional<std::string> getContents(const std::string& name);
 
     // With a trailing '/'. Created on first use.

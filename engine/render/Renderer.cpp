@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/View.h"
+#include "engine/render/TextRaster.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 

@@ -5,7 +5,6 @@
 #include <new>
 
 #include "engine/render/Renderer.h"
-#include "engine/render/Texture.h"
 
 namespace engine {
 

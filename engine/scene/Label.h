@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/Texture.h"
+#include "engine/render/TextRaster.h"
 #include "engine/scene/Node.h"
 
 namespace engine {

@@ -29,13 +29,20 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
     return result;
 }
 
-// Starts the binary with its standard streams on the given pipe ends (-1: keep ours).
-pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
-            int inRead, int outWrite, int errWrite, const std::vector<int>& closeInChild) {
-    std::vector<std::string> argv{KLONDIKE_BINARY};
+constexpr int kDiscard = -2;
+
+// Starts the binary with its standard streams on the given pipe ends (-1: keep
+// ours; kDiscard: /dev/null).
+pid_t spawn(const std::string& program, const std::vector<std::string>& arguments,
+            const std::vector<std::string>& extraEnvironment, int inRead, int outWrite, int errWrite) {
+    std::vector<std::string> argv{program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    // Ours first, then every inherited entry whose name we do not set.
-    std::vector<std::string> env(extraEnvironment);
+    // Ours first (a bare name only removes the variable), then every inherited entry whose name we do not
+    // set.
+    std::vector<std::string> env;
+    for (const std::string& ours : extraEnvironment) {
+        if (ours.find('=') != std::string::npos) env.push_back(ours);
+    }
     auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
     for (char** entry = environ; *entry; ++entry) {
         bool overridden = false;
@@ -47,7 +54,7 @@ pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::st
     if (inRead >= 0) posix_spawn_file_actions_adddup2(&actions, inRead, 0);
     if (outWrite >= 0) posix_spawn_file_actions_adddup2(&actions, outWrite, 1);
     if (errWrite >= 0) posix_spawn_file_actions_adddup2(&actions, errWrite, 2);
-    for (int fd : closeInChild) posix_spawn_file_actions_addclose(&actions, fd);
+    if (errWrite == kDiscard) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
     auto argvPointers = pointers(argv);
     auto envPointers = pointers(env);
@@ -69,12 +76,17 @@ int waitForExit(pid_t pid) {
 
 Finished runKlondike(const std::vector<std::string>& arguments, const std::string& input,
                      const std::vector<std::string>& environment) {
+    return runProgram(KLONDIKE_BINARY, arguments, input, environment);
+}
+
+Finished runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::string& input, const std::vector<std::string>& environment) {
     Pipes pipes;
     if (pipe2(pipes.input, O_CLOEXEC) || pipe2(pipes.output, O_CLOEXEC) || pipe2(pipes.error, O_CLOEXEC)) {
         return {};
     }
     Finished result;
-    const pid_t pid = spawn(arguments, environment, pipes.input[0], pipes.output[1], pipes.error[1], {});
+    const pid_t pid = spawn(program, arguments, environment, pipes.input[0], pipes.output[1], pipes.error[1]);
     close(pipes.input[0]);
     close(pipes.output[1]);
     close(pipes.error[1]);
@@ -121,15 +133,33 @@ Finished runKlondike(const std::vector<std::string>& arguments, const std::strin
     return result;
 }
 
-Interactive::Interactive(const std::vector<std::string>& arguments,
-                         const std::vector<std::string>& environment) {
+Started start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+              ErrorStream errors) {
     Pipes pipes;
-    if (pipe2(pipes.input, O_CLOEXEC) || pipe2(pipes.output, O_CLOEXEC)) return;
-    _pid = spawn(arguments, environment, pipes.input[0], pipes.output[1], -1, {});
+    if (pipe2(pipes.input, O_CLOEXEC)) return {};
+    if (pipe2(pipes.output, O_CLOEXEC)) {
+        close(pipes.input[0]);
+        close(pipes.input[1]);
+        return {};
+    }
+    const pid_t pid = spawn(KLONDIKE_BINARY, arguments, environment, pipes.input[0], pipes.output[1],
+                            errors == ErrorStream::Discarded ? kDiscard : -1);
     close(pipes.input[0]);
     close(pipes.output[1]);
-    _in = pipes.input[1];
-    _out = pipes.output[0];
+    if (pid < 0) {
+        close(pipes.input[1]);
+        close(pipes.output[0]);
+        return {};
+    }
+    return {pid, pipes.input[1], pipes.output[0]};
+}
+
+Interactive::Interactive(const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& environment) {
+    const Started started = start(arguments, environment);
+    _pid = started.pid;
+    _in = started.input;
+    _out = started.output;
 }
 
 Interactive::~Interactive() {

@@ -17,9 +17,13 @@ struct Finished {
 };
 
 // Runs the binary with these arguments (and extra "NAME=value" environment
-// entries), feeding `input` to its standard input, and waits for it.
+// entries; a bare "NAME" removes the variable), feeding `input` to its
+// standard input, and waits for it.
 Finished runKlondike(const std::vector<std::string>& arguments, const std::string& input = "",
                      const std::vector<std::string>& environment = {});
+// The same for another program, named by its path.
+Finished runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::string& input = "", const std::vector<std::string>& environment = {});
 
 // A running klondike whose standard input and output are ours.
 class Interactive {
@@ -43,6 +47,18 @@ class Interactive {
     int _out = -1;
     std::string _pending;
 };
+
+// A klondike started with pipes of ours on its standard input and output
+// (pid -1 when it did not start). Every pipe end is close-on-exec, so that
+// children started at the same time by other threads hold none of them.
+struct Started {
+    pid_t pid = -1;
+    int input = -1;   // write end of its standard input
+    int output = -1;  // read end of its standard output
+};
+enum class ErrorStream { Ours, Discarded };
+Started start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+              ErrorStream errors = ErrorStream::Ours);
 
 // The command as a shell would show it (for failure messages).
 std::string describe(const std::vector<std::string>& arguments);

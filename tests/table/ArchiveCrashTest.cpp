@@ -8,11 +8,9 @@
 //
 // The scene dumps written just before each background are the positions the
 // snapshots hold; the dump after it tells that the save has committed.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -33,7 +31,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "ChildProcess.h"
 
 namespace {
 
@@ -173,28 +171,13 @@ bool samePosition(const SeenTable& a, const SeenTable& b) {
 class Runner {
   public:
     explicit Runner(const std::string& dataDir) {
-        int input[2], output[2];
-        if (pipe(input) != 0 || pipe(output) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        for (int fd : {input[0], input[1], output[0], output[1]})
-            posix_spawn_file_actions_addclose(&actions, fd);
-        std::vector<std::string> args = {KLONDIKE_BINARY, "--headless", "--assets", KLONDIKE_ASSET_DIR,
-                                         "--data-dir",    dataDir,      "--script", "-"};
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&_pid, KLONDIKE_BINARY, &actions, nullptr, argv.data(), environ) != 0) _pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(input[0]);
-        close(output[1]);
-        _input = input[1];
-        _output = output[0];
-        fcntl(_input, F_SETFD, FD_CLOEXEC);
-        fcntl(_output, F_SETFD, FD_CLOEXEC);
+        const hosttest::Started started = hosttest::start(
+            {"--headless", "--assets", KLONDIKE_ASSET_DIR, "--data-dir", dataDir, "--script", "-"}, {},
+            hosttest::ErrorStream::Discarded);
+        _pid = started.pid;
+        _input = started.input;
+        _output = started.output;
+        if (_pid < 0) return;
         _reader = std::thread([this] { readAll(); });
     }
 

@@ -144,22 +144,7 @@ TEST(PlayWin, DetectedOnTheFrameAfterTheLastFaceUpCardLeavesAWasteOfTwo) {
     play.game.wait(2);
     EXPECT_EQ(play.data()->getCurPlayTime(), time) << "the clock has stopped";
 
-    // Cards take no touches after the win.
-    const int moves = play.data()->getCurMoveTimes();
-    play.takeSounds();
-    play.tapCard(play.table()->getDealVector().back()->getID());
-    EXPECT_EQ(play.data()->getCurMoveTimes(), moves);
-    EXPECT_TRUE(play.takeSounds().empty());
-
-    // The toolbar stays usable: the same deal again is a running game with its ticks.
-    play.game.tap(play.game.findByImage("ui_res/Bt_Replay.png"));
-    play.game.wait(0.3f);
-    play.game.tap(play.game.findByImage("ui_res/Bt_Kuang1.png"));
-    ASSERT_TRUE(play.game.waitForDeal());
-    EXPECT_TRUE(play.table()->isRunning());
-    EXPECT_TRUE(play.table()->isScheduled(MainScene::kTickKey));
-    EXPECT_TRUE(play.table()->isScheduled(MainScene::kPlayTimeKey));
-    EXPECT_TRUE(play.table()->canArchive());
+    // What follows the win (the cards flying home, the result dialog) is tested in WinTest.cpp.
 }
 
 // Cards arriving on the foundations climb the rising series while it is

@@ -10,6 +10,8 @@
 #include "engine/audio/AudioPlayer.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "tests/engine/platform/FifoWatch.h"
+#include "tests/engine/platform/TempDir.h"
 
 namespace {
 
@@ -77,6 +79,17 @@ TEST_F(SdlAudioPlayerTest, PlaysRealFilesAtAnyPitchAndLogsAMissingFileOnce) {
     EXPECT_EQ(player->playEffect("music/none.mp3", false, 1.2f, 0, 1), 0u);
     EXPECT_EQ(linesContaining("music/none.mp3"), 1u);
     player->stopAllEffects();
+}
+
+TEST_F(SdlAudioPlayerTest, AFifoInASoundsPlaceIsNeverOpened) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    TempDir dir;
+    FifoWatch fifo(dir.file("error.mp3"));
+    ASSERT_TRUE(fifo.made());
+    auto player = engine::createSdlAudioPlayer();
+    EXPECT_EQ(player->playEffect(dir.file("error.mp3"), false, 1, 0, 1), 0u);
+    EXPECT_FALSE(fifo.wasOpened());
+    EXPECT_EQ(linesContaining("error.mp3"), 1u);
 }
 
 TEST_F(SdlAudioPlayerTest, WithoutADeviceLogsOnceAndGoesOnSilently) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "FifoWatch.h"
 #include "TempDir.h"
 
 using engine::FileUtils;
@@ -58,6 +59,15 @@ TEST_F(FileUtilsTest, ContentsAreReadWholeAndBinarySafe) {
     EXPECT_FALSE(FileUtils::isFileExist("music"));  // a folder is not a file
     EXPECT_EQ(FileUtils::getContents("music"), std::nullopt);
     EXPECT_FALSE(FileUtils::isFileExist(""));
+}
+
+TEST_F(FileUtilsTest, AFifoIsNeitherAFileNorOpened) {
+    std::filesystem::create_directories(dir.file("ui_file"));
+    FifoWatch fifo(dir.file("ui_file/ui_help.csb"));
+    ASSERT_TRUE(fifo.made());
+    EXPECT_FALSE(FileUtils::isFileExist("ui_file/ui_help.csb"));
+    EXPECT_EQ(FileUtils::getContents("ui_file/ui_help.csb"), std::nullopt);
+    EXPECT_FALSE(fifo.wasOpened());
 }
 
 TEST_F(FileUtilsTest, WritablePathIsMadeOnFirstUseWithTrailingSlash) {

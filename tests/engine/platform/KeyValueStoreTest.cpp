@@ -1,5 +1,6 @@
 #include "engine/storage/KeyValueStore.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -35,7 +36,7 @@ class KeyValueStoreTest : public ::testing::Test {
     void runInChildThenKill(const std::function<void(int signalFd)>& work) {
         store().close();  // the child must not share our connection
         int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
+        ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {

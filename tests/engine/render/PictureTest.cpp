@@ -3,6 +3,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
+#include "tests/engine/platform/FifoWatch.h"
 #include "tests/engine/render/RenderFixture.h"
 
 namespace engine::test {
@@ -70,6 +71,90 @@ TEST_F(PictureTest, CorruptPictureCountsAsMissing) {
     ASSERT_NE(sprite, nullptr);
     EXPECT_FALSE(sprite->hasTexture());
     EXPECT_EQ(_log, std::vector<std::string>{"TEXTURE: cannot load 'broken.png'"});
+}
+
+uint32_t crc32(const std::string& bytes) {
+    uint32_t crc = 0xFFFFFFFF;
+    for (unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+std::string bigEndian(uint32_t value, int count) {
+    std::string bytes;
+    for (int i = count - 1; i >= 0; --i) bytes += char((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+std::string pngChunk(const std::string& type, const std::string& data) {
+    return bigEndian(uint32_t(data.size()), 4) + type + data + bigEndian(crc32(type + data), 4);
+}
+
+// A well-formed PNG that claims the given size and carries a few bytes of
+// pixel data (67 bytes at any size): decoding it would allocate the whole claim.
+std::string pngClaiming(uint32_t width, uint32_t height) {
+    const std::string header = bigEndian(width, 4) + bigEndian(height, 4) + std::string("\x08\x06\0\0\0", 5);
+    const std::string pixels("\x78\x9c\x63\x60\x00\x00\x00\x02\x00\x01", 10);  // a zlib stream
+    return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", pixels) +
+           pngChunk("IEND", "");
+}
+
+// A JPEG that claims the given size in its frame header.
+std::string jpegClaiming(uint32_t width, uint32_t height) {
+    const std::string app0 =
+        std::string("\xff\xe0", 2) + bigEndian(16, 2) + std::string("JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 14);
+    const std::string frame = std::string("\xff\xc0", 2) + bigEndian(11, 2) + "\x08" + bigEndian(height, 2) +
+                              bigEndian(width, 2) + std::string("\x01\x01\x11\0", 4);
+    return std::string("\xff\xd8", 2) + app0 + frame + std::string("\xff\xd9", 2);
+}
+
+TEST_F(PictureTest, PicturesClaimingMoreThanTheLimitAreRefusedBeforeDecoding) {
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {.file = "huge.png",
+         .bytes = pngClaiming(65535, 65535),
+         .logLine = "TEXTURE: 'huge.png' claims 65535x65535 pixels, more than 4096x4096: refused"},
+        {.file = "wide.png",
+         .bytes = pngClaiming(4097, 16),
+         .logLine = "TEXTURE: 'wide.png' claims 4097x16 pixels, more than 4096x4096: refused"},
+        {.file = "huge.jpg",
+         .bytes = jpegClaiming(65535, 30000),
+         .logLine = "TEXTURE: 'huge.jpg' claims 65535x30000 pixels, more than 4096x4096: refused"},
+        {.file = "short.png",
+         .bytes = pngClaiming(10, 10).substr(0, 20),
+         .logLine = "TEXTURE: cannot load 'short.png'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::FILE* file = std::fopen((_assets / c.file).c_str(), "wb");
+        std::fwrite(c.bytes.data(), 1, c.bytes.size(), file);
+        std::fclose(file);
+        _log.clear();
+        Sprite* sprite = Sprite::create(c.file);
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_FALSE(sprite->hasTexture());
+        EXPECT_EQ(sprite->getContentSize(), Size(0, 0));
+        EXPECT_EQ(_log, std::vector<std::string>{c.logLine});
+    }
+
+    writePicture("limit.png", 4096, 2, {255, 0, 0, 255});  // as large as allowed
+    EXPECT_EQ(Sprite::create("limit.png")->getContentSize(), Size(4096, 2));
+}
+
+TEST_F(PictureTest, AFifoInAPicturesPlaceIsNeverOpened) {
+    FifoWatch fifo((_assets / "fifo.png").string());
+    ASSERT_TRUE(fifo.made());
+    Sprite* sprite = Sprite::create("fifo.png");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_FALSE(sprite->hasTexture());
+    EXPECT_FALSE(fifo.wasOpened());
+    EXPECT_EQ(_log, std::vector<std::string>{"TEXTURE: cannot load 'fifo.png'"});
 }
 
 }  // namespace

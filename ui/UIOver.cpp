@@ -1,0 +1,233 @@
+#include "ui/UIOver.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "bridge/BridgeAd.h"
+#include "data/DataManager.h"
+#include "data/JsonManager.h"
+#include "data/PlayTimeText.h"
+#include "engine/action/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/fx/SkeletalAnimation.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+
+using engine::TouchEventType;
+
+namespace {
+
+constexpr const char* kLayoutFile = "ui_file/ui_over.csb";
+constexpr float kSlideInTime = 0.6f;
+constexpr float kSlideOutTime = 0.3f;
+// The screenshot is written under this name first and renamed once complete,
+// so a kill during the write never leaves a truncated share picture.
+constexpr const char* kSharePartFile = "share.jpg.part";
+
+enum Tag : int {
+    kScoreHeading = 601,
+    kMovesHeading = 602,
+    kTimeHeading = 603,
+    kThisGameHeading = 401,
+    kThisScore = 402,
+    kThisTime = 403,
+    kThisMoves = 404,
+    kBestHeading = 501,
+    kBestScore = 502,
+    kBestTime = 503,
+    kBestMoves = 504,
+    kRateButton = 701,
+    kInertButton = 702,
+    kShareButton = 703,
+    kOkButton = 801,
+    kAgainButton = 802,
+    kAnimation = 3001,
+};
+
+enum TextId : int {
+    kOkTitle = 901,
+    kAgainTitle = 902,
+    kScoreText = 1001,
+    kTimeText = 1002,
+    kMovesText = 1003,
+    kThisGameText = 1101,
+    kBestText = 1102,
+};
+
+std::string tableText(int id) { return JsonManager::getInstance()->getStringWithID(id); }
+
+const char* languageSuffix() { return DataManager::getInstance()->isChinese() ? "_CN" : "_EN"; }
+
+// Writes the picture aside, then moves it over the old one in one step.
+bool saveShareScreenshot(engine::RenderTarget* target) {
+    if (!target->saveToFile(kSharePartFile, engine::RenderTarget::Format::JPEG)) return false;
+    const std::string folder = engine::FileUtils::getWritablePath();
+    std::error_code error;
+    std::filesystem::rename(folder + kSharePartFile, folder + UIOver::kShareFile, error);
+    if (!error) return true;
+    engine::log("UIOver: cannot move the screenshot into place: %s", error.message().c_str());
+    std::filesystem::remove(folder + kSharePartFile, error);
+    return false;
+}
+
+}  // namespace
+
+UIOver* UIOver::create() { return engine::initAndAutorelease(new (std::nothrow) UIOver()); }
+
+bool UIOver::init() {
+    if (!UIBaseLayer::init()) return false;
+    if (!loadLayout(kLayoutFile)) return false;
+    if (!attachButtons()) return false;
+    fillTexts();
+    fillRows();
+    startAnimation();
+    if (DataManager::getInstance()->isReadyADS()) BridgeAd::showInterstritial();
+    // No createTouchClose: only the two buttons leave this dialog.
+    createBeginAni();
+    return true;
+}
+
+void UIOver::setCallback(const Callback& okCallback, const Callback& againCallback) {
+    _okCallback = okCallback;
+    _againCallback = againCallback;
+}
+
+int UIOver::finalScore(int score, int seconds) {
+    if (seconds <= 0) return score;
+    const int64_t total = int64_t{score} + kTimeBonus / seconds;
+    return total > INT32_MAX ? INT32_MAX : static_cast<int>(total);
+}
+
+void UIOver::setLabel(int tag, const std::string& value) {
+    if (auto* label = dynamic_cast<engine::Text*>(findInPanel(tag))) label->setString(value);
+}
+
+void UIOver::fillTexts() {
+    setLabel(kScoreHeading, tableText(kScoreText));
+    setLabel(kMovesHeading, tableText(kMovesText));
+    setLabel(kTimeHeading, tableText(kTimeText));
+    setLabel(kThisGameHeading, tableText(kThisGameText));
+    setLabel(kBestHeading, tableText(kBestText));
+}
+
+void UIOver::fillRows() {
+    DataManager* data = DataManager::getInstance();
+    const int seconds = data->getCurPlayTime();
+    const int moves = data->getCurMoveTimes();
+    const int score = finalScore(data->getCurScore(), seconds);
+    // The row shows the best as it stood before this game.
+    const int bestScore = data->getBestScore();
+    setLabel(kThisScore, std::to_string(score));
+    setLabel(kThisTime, formatPlayTime(seconds));
+    setLabel(kThisMoves, std::to_string(moves));
+    setLabel(kBestScore, std::to_string(bestScore));
+    setLabel(kBestTime, formatPlayTime(data->getBestTime()));
+    setLabel(kBestMoves, std::to_string(data->getBestMove()));
+
+    // The final score and a new best land together or not at all.
+    engine::KeyValueStore::Batch batch;
+    data->setCurScore(score);
+    if (bestScore < score) data->setBestResult(score, seconds, moves);
+}
+
+bool UIOver::attachButtons() {
+    auto attach = [this](int tag, auto action) {
+        auto* button = dynamic_cast<engine::Button*>(findInPanel(tag));
+        if (button == nullptr) {
+            engine::log("UIOver: '%s' has no button %d", kLayoutFile, tag);
+            return false;
+        }
+        button->setTouchEnabled(true);
+        button->addTouchEventListener([action](engine::Ref*, TouchEventType type) {
+            if (type == TouchEventType::Ended) action();
+        });
+        return true;
+    };
+    // Leave and replay answer every press at once, also while the dialog slides out.
+    auto leave = [this] {
+        retain();  // the callback may take the table's dialog away
+        createCloseAni();
+        if (_okCallback) _okCallback();
+        release();
+    };
+    auto replay = [this] {
+        retain();
+        createCloseAni();
+        if (_againCallback) _againCallback();
+        release();
+    };
+    if (!(attach(kRateButton, [] { BridgeAd::rate(); }) && attach(kInertButton, [] {}) &&
+          attach(kShareButton, [this] { shareScreenshot(); }) && attach(kOkButton, leave) &&
+          attach(kAgainButton, replay))) {
+        return false;
+    }
+    static_cast<engine::Button*>(findInPanel(kOkButton))->setTitleText(tableText(kOkTitle));
+    static_cast<engine::Button*>(findInPanel(kAgainButton))->setTitleText(tableText(kAgainTitle));
+    return true;
+}
+
+void UIOver::startAnimation() {
+    auto* animation = dynamic_cast<engine::SkeletalAnimation*>(findInPanel(kAnimation));
+    if (animation == nullptr) return;
+    const std::string suffix = languageSuffix();
+    animation->play("idle" + suffix);
+    // After the one-shot entrance the loop runs until the dialog goes away.
+    animation->setMovementCallback([suffix](engine::SkeletalAnimation* played,
+                                            engine::SkeletalAnimation::MovementEvent, const std::string&) {
+        played->play("xunhuan" + suffix);
+        played->setMovementCallback(nullptr);
+    });
+}
+
+engine::Vec2 UIOver::belowWindow() const {
+    return {0, -_winSize.height * 0.5f - _panel->getContentSize().height * 0.5f};
+}
+
+void UIOver::createBeginAni() {
+    _panel->setPosition(belowWindow());
+    engine::Action* slide = engine::EaseBackOut::create(
+        engine::EaseSineOut::create(engine::MoveTo::create(kSlideInTime, {0, 0})));
+    slide->setTag(kSlideTag);
+    _panel->runAction(slide);
+}
+
+void UIOver::createCloseAni() {
+    if (_panel->getNumberOfRunningActionsByTag(kSlideTag) > 0) return;
+    engine::Action* slide = engine::Sequence::create(engine::MoveTo::create(kSlideOutTime, belowWindow()),
+                                                     engine::CallFunc::create([this] { close(); }));
+    slide->setTag(kSlideTag);
+    _panel->runAction(slide);
+}
+
+void UIOver::shareScreenshot() {
+    engine::Engine& engine = engine::Engine::getInstance();
+    engine::RenderTarget* target =
+        engine::RenderTarget::create(static_cast<int>(_winSize.width), static_cast<int>(_winSize.height));
+    if (target != nullptr && engine.getRunningScene() != nullptr) {
+        // The picture shows the table under the shade, without the panel.
+        _panel->setVisible(false);
+        target->begin();
+        target->visit(engine.getRunningScene());
+        target->end();
+        _panel->setVisible(true);
+        if (saveShareScreenshot(target)) {
+            engine::log("%s", (engine::FileUtils::getWritablePath() + kShareFile).c_str());
+        }
+    }
+    scheduleOnce([this](float elapsed) { onSharePicture(elapsed); }, "UIOver::onSharePicture", kShareDelay);
+}
+
+void UIOver::onSharePicture(float) {
+    if (DataManager::getInstance()->isChinese()) {
+        BridgeAd::shareWeChat(0);
+    } else {
+        BridgeAd::shareDefault(0);
+    }
+}
