@@ -1,6 +1,5 @@
 #include "host/GameLaunch.h"
 
-#include <cstdlib>
 #include <memory>
 
 #include "app/LibraryLoad.h"
@@ -14,20 +13,11 @@
 
 namespace host {
 
-namespace {
-
-engine::Language deviceLanguage(const HostOptions& options) {
-    if (options.language) return *options.language;
-    const char* locale = std::getenv("LANG");
-    return engine::Device::languageFromLocale(locale ? locale : "");
-}
-
-}  // namespace
-
 bool launchGame(const HostOptions& options, const std::string& dataDir) {
     engine::FileUtils::setAssetRoot(options.assetDir.empty() ? findGameFiles().assetDir : options.assetDir);
     engine::FileUtils::setWritablePath(dataDir);
-    engine::Device::setLanguage(deviceLanguage(options));
+    // Without --lang the device's own language stands.
+    if (options.language) engine::Device::setLanguage(*options.language);
     bridge::DesktopBridge::setRateUrl(options.rateUrl);
     bridge::DesktopBridge::setMoreUrl(options.moreUrl);
 

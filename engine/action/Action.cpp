@@ -29,11 +29,11 @@ void ActionInterval::step(float dt) {
     advanceTo(_firstTick ? 0 : _elapsed + dt);
 }
 
-void ActionInterval::advanceTo(float elapsed) {
+void ActionInterval::advanceTo(double elapsed) {
     _firstTick = false;
     _elapsed = elapsed;
-    float t = _duration > 0 ? std::min(1.0f, _elapsed / _duration) : 1.0f;
-    update(std::max(0.0f, t));
+    const double t = _duration > 0 ? std::min(1.0, _elapsed / _duration) : 1.0;
+    update(static_cast<float>(std::max(0.0, t)));
 }
 
 bool ActionInterval::isDone() const { return !_firstTick && _elapsed >= _duration; }

@@ -11,7 +11,7 @@ namespace engine {
 class Node;
 
 class Action : public Ref {
-public:
+  public:
     static constexpr int kInvalidTag = -1;
 
     // Begins on a target (resets the action's own progress).
@@ -31,18 +31,18 @@ public:
     int getTag() const { return _tag; }
     void setTag(int tag) { _tag = tag; }
 
-protected:
+  protected:
     Action() = default;
     Node* _target = nullptr;
     Node* _originalTarget = nullptr;
 
-private:
+  private:
     int _tag = kInvalidTag;
 };
 
 // An action with a duration (0 for instant actions).
 class FiniteTimeAction : public Action {
-public:
+  public:
     float getDuration() const { return _duration; }
     void setDuration(float duration) { _duration = duration; }
     // A fresh copy that has not started (composites copy their parts).
@@ -50,7 +50,7 @@ public:
     // The reverse action where one exists, else null.
     virtual FiniteTimeAction* reverse() const { return nullptr; }
 
-protected:
+  protected:
     float _duration = 0;
 };
 
@@ -58,30 +58,34 @@ protected:
 // elapsed 0, later steps add dt; update() sees min(1, elapsed / duration).
 // Custom actions derive from it and override startWithTarget, update and stop.
 class ActionInterval : public FiniteTimeAction {
-public:
+  public:
     bool initWithDuration(float duration);
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override;
-    float getElapsed() const { return _elapsed; }
+    double getElapsed() const { return _elapsed; }
     // Sets the elapsed time and updates to it (composites drive their parts with it).
-    void advanceTo(float elapsed);
+    void advanceTo(double elapsed);
     // Custom actions are not copied by default.
     FiniteTimeAction* clone() const override { return nullptr; }
 
-protected:
-    float _elapsed = 0;
+  protected:
+    // The time composites drive their parts to in update(t): the precise elapsed
+    // time (every update follows an advanceTo), not t × duration rounded in float.
+    double compositeTime(float t) const { return t >= 1 ? _duration : _elapsed; }
+    // Double: a float sum of 1/60 s frames falls short of 0.8 s after 48 frames and of 1 s after 60.
+    double _elapsed = 0;
     bool _firstTick = true;
 };
 
 // Acts once, on its first step.
 class ActionInstant : public FiniteTimeAction {
-public:
+  public:
     void step(float dt) override;
     bool isDone() const override { return _done; }
     void startWithTarget(Node* target) override;
 
-protected:
+  protected:
     bool _done = false;
 };
 

@@ -16,17 +16,15 @@ T* autoreleased(T* action) {
 }
 
 // Composites hold their parts; a part that is not an interval action is instant.
-void driveTo(FiniteTimeAction* action, float localTime) {
+void driveTo(FiniteTimeAction* action, double localTime) {
     if (auto* interval = dynamic_cast<ActionInterval*>(action)) {
-        interval->advanceTo(std::min(localTime, interval->getDuration()));
+        interval->advanceTo(std::min(localTime, double(interval->getDuration())));
     } else {
         action->step(0);
     }
 }
 
-bool partDone(const FiniteTimeAction* action, float localTime) {
-    return localTime >= action->getDuration();
-}
+bool partDone(const FiniteTimeAction* action, double localTime) { return localTime >= action->getDuration(); }
 
 }  // namespace
 
@@ -60,11 +58,16 @@ MoveBy* MoveBy::create(float duration, const Vec2& delta) {
 
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    _start = target->getPosition();
+    _start = _lastSet = target->getPosition();
 }
 
 void MoveBy::update(float t) {
-    if (_target) _target->setPosition(_start + _delta * t);
+    if (!_target) return;
+    // Whatever moved the node since our last step moves our start with it;
+    // alone, the node lands exactly on start + delta.
+    _start += _target->getPosition() - _lastSet;
+    _lastSet = _start + _delta * t;
+    _target->setPosition(_lastSet);
 }
 
 FiniteTimeAction* MoveBy::clone() const { return MoveBy::create(_duration, _delta); }
@@ -90,8 +93,10 @@ void ScaleTo::startWithTarget(Node* target) {
 
 void ScaleTo::update(float t) {
     if (!_target) return;
-    if (t >= 1) _target->setScale(_endX, _endY);
-    else _target->setScale(_startX + (_endX - _startX) * t, _startY + (_endY - _startY) * t);
+    if (t >= 1)
+        _target->setScale(_endX, _endY);
+    else
+        _target->setScale(_startX + (_endX - _startX) * t, _startY + (_endY - _startY) * t);
 }
 
 FiniteTimeAction* ScaleTo::clone() const { return ScaleTo::create(_duration, _endX, _endY); }
@@ -243,8 +248,8 @@ void Sequence::startWithTarget(Node* target) {
 // starts with the time left over.
 void Sequence::update(float t) {
     if (!_target) return;
-    const float time = t * _duration;
-    float partStart = 0;
+    const double time = compositeTime(t);
+    double partStart = 0;
     for (size_t i = 0; i < _current; ++i) partStart += _actions[i]->getDuration();
     while (_current < _actions.size()) {
         FiniteTimeAction* part = _actions[_current];
@@ -252,7 +257,7 @@ void Sequence::update(float t) {
             part->startWithTarget(_target);
             _started = true;
         }
-        const float local = (t >= 1.0f) ? part->getDuration() : time - partStart;
+        const double local = (t >= 1.0f) ? part->getDuration() : time - partStart;
         driveTo(part, local);
         if (!partDone(part, local)) break;
         part->stop();
@@ -303,7 +308,7 @@ void Spawn::startWithTarget(Node* target) {
 
 // Driven by time, not by steps, so a spawn nested in a sequence or an easing runs too.
 void Spawn::update(float t) {
-    for (FiniteTimeAction* action : _actions) driveTo(action, t * _duration);
+    for (FiniteTimeAction* action : _actions) driveTo(action, compositeTime(t));
 }
 
 void Spawn::stop() {
@@ -377,10 +382,10 @@ void Repeat::startWithTarget(Node* target) {
 }
 
 void Repeat::update(float t) {
-    const float round = _inner->getDuration();
-    const float time = t * _duration;
+    const double round = _inner->getDuration();
+    const double time = compositeTime(t);
     while (_done < _times) {
-        float local = time - round * _done;
+        double local = time - round * _done;
         if (_done + 1 == _times) local = std::min(local, round);
         driveTo(_inner, local);
         if (!partDone(_inner, local)) break;

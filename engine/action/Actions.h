@@ -1,5 +1,7 @@
 // The stock actions. "To" actions overwrite a value; "By" actions add to the
-// value the target had when the action started.
+// value the target had when the action started. A move-by adds its delta to
+// wherever the node is on each step, so moves made meanwhile (another move-by
+// on the same node, a set position) add to it rather than being undone.
 #pragma once
 
 #include <functional>
@@ -11,43 +13,44 @@
 namespace engine {
 
 class MoveTo : public ActionInterval {
-public:
+  public:
     static MoveTo* create(float duration, const Vec2& position);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     FiniteTimeAction* clone() const override;
 
-protected:
+  protected:
     Vec2 _start, _end;
 };
 
 class MoveBy : public ActionInterval {
-public:
+  public:
     static MoveBy* create(float duration, const Vec2& delta);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     FiniteTimeAction* clone() const override;
     FiniteTimeAction* reverse() const override;
 
-protected:
+  protected:
     Vec2 _start, _delta;
+    Vec2 _lastSet;  // where this action last put the target
 };
 
 class ScaleTo : public ActionInterval {
-public:
+  public:
     static ScaleTo* create(float duration, float scale);
     static ScaleTo* create(float duration, float scaleX, float scaleY);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     FiniteTimeAction* clone() const override;
 
-protected:
+  protected:
     float _startX = 1, _startY = 1, _endX = 1, _endY = 1;
 };
 
 // Multiplies the start scale by the factors; reverse divides.
 class ScaleBy : public ActionInterval {
-public:
+  public:
     static ScaleBy* create(float duration, float scale);
     static ScaleBy* create(float duration, float scaleX, float scaleY);
     void startWithTarget(Node* target) override;
@@ -55,37 +58,37 @@ public:
     FiniteTimeAction* clone() const override;
     FiniteTimeAction* reverse() const override;
 
-protected:
+  protected:
     float _startX = 1, _startY = 1, _byX = 1, _byY = 1;
 };
 
 class FadeTo : public ActionInterval {
-public:
+  public:
     static FadeTo* create(float duration, uint8_t opacity);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     FiniteTimeAction* clone() const override;
 
-protected:
+  protected:
     uint8_t _from = 255, _to = 255;
 };
 
 class FadeIn : public FadeTo {
-public:
+  public:
     static FadeIn* create(float duration);  // to 255
     FiniteTimeAction* clone() const override;
     FiniteTimeAction* reverse() const override;
 };
 
 class FadeOut : public FadeTo {
-public:
+  public:
     static FadeOut* create(float duration);  // to 0
     FiniteTimeAction* clone() const override;
     FiniteTimeAction* reverse() const override;
 };
 
 class DelayTime : public ActionInterval {
-public:
+  public:
     static DelayTime* create(float duration);
     FiniteTimeAction* clone() const override;
     FiniteTimeAction* reverse() const override;
@@ -93,24 +96,24 @@ public:
 
 // Toggles visibility `blinks` times over the duration; restores the original visibility on stop.
 class Blink : public ActionInterval {
-public:
+  public:
     static Blink* create(float duration, int blinks);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
     FiniteTimeAction* clone() const override;
 
-protected:
+  protected:
     int _blinks = 1;
     bool _originalVisible = true;
 };
 
 // The parts of a composite action, retained while it lives.
 class CompositeAction : public ActionInterval {
-public:
+  public:
     ~CompositeAction() override;
 
-protected:
+  protected:
     void setParts(const std::vector<FiniteTimeAction*>& actions);
     // Fresh copies of every part; empty when one of them cannot be copied.
     std::vector<FiniteTimeAction*> cloneParts() const;
@@ -122,10 +125,12 @@ protected:
 // frame with the time left over, so a call at the end runs in the frame the
 // action before it ends.
 class Sequence : public CompositeAction {
-public:
+  public:
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
     template <typename... A>
-    static Sequence* create(A*... actions) { return create(std::vector<FiniteTimeAction*>{actions...}); }
+    static Sequence* create(A*... actions) {
+        return create(std::vector<FiniteTimeAction*>{actions...});
+    }
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
@@ -133,17 +138,19 @@ public:
     FiniteTimeAction* clone() const override;
     FiniteTimeAction* reverse() const override;
 
-protected:
+  protected:
     size_t _current = 0;
     bool _started = false;
 };
 
 // All at once; lasts as long as the longest.
 class Spawn : public CompositeAction {
-public:
+  public:
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
     template <typename... A>
-    static Spawn* create(A*... actions) { return create(std::vector<FiniteTimeAction*>{actions...}); }
+    static Spawn* create(A*... actions) {
+        return create(std::vector<FiniteTimeAction*>{actions...});
+    }
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
@@ -152,7 +159,7 @@ public:
 
 // Restarts its inner action whenever it ends (carrying the time left over); never done.
 class RepeatForever : public Action {
-public:
+  public:
     static RepeatForever* create(ActionInterval* action);
     ~RepeatForever() override;
     void startWithTarget(Node* target) override;
@@ -161,13 +168,13 @@ public:
     bool isDone() const override { return false; }
     ActionInterval* getInnerAction() const { return _inner; }
 
-protected:
+  protected:
     ActionInterval* _inner = nullptr;  // retained
 };
 
 // Repeats its inner action `times` times.
 class Repeat : public ActionInterval {
-public:
+  public:
     static Repeat* create(FiniteTimeAction* action, unsigned times);
     ~Repeat() override;
     void startWithTarget(Node* target) override;
@@ -176,30 +183,30 @@ public:
     bool isDone() const override;
     FiniteTimeAction* clone() const override;
 
-protected:
+  protected:
     FiniteTimeAction* _inner = nullptr;  // retained
     unsigned _times = 1, _done = 0;
 };
 
 class CallFunc : public ActionInstant {
-public:
+  public:
     static CallFunc* create(const std::function<void()>& function);
     void update(float t) override;
     FiniteTimeAction* clone() const override;
 
-protected:
+  protected:
     std::function<void()> _function;
 };
 
 class Show : public ActionInstant {
-public:
+  public:
     static Show* create();
     void update(float t) override;
     FiniteTimeAction* clone() const override;
 };
 
 class Hide : public ActionInstant {
-public:
+  public:
     static Hide* create();
     void update(float t) override;
     FiniteTimeAction* clone() const override;
@@ -207,7 +214,7 @@ public:
 
 // Removes the target from its parent with clean-up.
 class RemoveSelf : public ActionInstant {
-public:
+  public:
     static RemoveSelf* create();
     void update(float t) override;
     FiniteTimeAction* clone() const override;
@@ -215,34 +222,34 @@ public:
 
 // Eases the progress of an inner interval action; the ends stay 0 and 1.
 class EaseAction : public ActionInterval {
-public:
+  public:
     ~EaseAction() override;
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
     virtual float ease(float t) const = 0;
 
-protected:
+  protected:
     bool initWithAction(ActionInterval* action);
     ActionInterval* _inner = nullptr;  // retained
 };
 
 class EaseSineInOut : public EaseAction {
-public:
+  public:
     static EaseSineInOut* create(ActionInterval* action);
     float ease(float t) const override;
     FiniteTimeAction* clone() const override;
 };
 
 class EaseSineOut : public EaseAction {
-public:
+  public:
     static EaseSineOut* create(ActionInterval* action);
     float ease(float t) const override;
     FiniteTimeAction* clone() const override;
 };
 
 class EaseBackOut : public EaseAction {
-public:
+  public:
     static EaseBackOut* create(ActionInterval* action);
     float ease(float t) const override;
     FiniteTimeAction* clone() const override;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "engine/platform/Platform.h"
+
 namespace engine {
 
 namespace {
@@ -29,13 +31,14 @@ std::string format(const char* fmt, va_list args) {
     return text;
 }
 
-void writeLine(const std::string& line) {
+void writeLine(const char* tag, const std::string& message) {
+    const std::string text = tag ? std::string("D/") + tag + ": " + message : message;
     std::lock_guard<std::mutex> lock(sinkMutex());
     if (sink()) {
-        sink()(line);
+        sink()(text);
         return;
     }
-    std::fprintf(stderr, "%s\n", line.c_str());
+    platform::writeLog({tag, message, text});
 }
 
 }  // namespace
@@ -45,7 +48,7 @@ void log(const char* fmt, ...) {
     va_start(args, fmt);
     std::string line = format(fmt, args);
     va_end(args);
-    writeLine(line);
+    writeLine(nullptr, line);
 }
 
 void androidLog(const char* tag, const char* fmt, ...) {
@@ -53,7 +56,7 @@ void androidLog(const char* tag, const char* fmt, ...) {
     va_start(args, fmt);
     std::string message = format(fmt, args);
     va_end(args);
-    writeLine(std::string("D/") + tag + ": " + message);
+    writeLine(tag, message);
 }
 
 void setLogSink(LogSink newSink) {

@@ -1,5 +1,6 @@
-// The engine log and the Android log stand-in. Lines go to standard error in
-// UTF-8 exactly as written; a test can install a sink that captures them.
+// The engine log and the Android log. Lines go to the system's log exactly as
+// written (on the desktop standard error in UTF-8, with androidLog lines as
+// "D/<tag>: <message>"); a test can install a sink that captures them.
 #pragma once
 
 #include <functional>
@@ -10,7 +11,7 @@ namespace engine {
 // printf-style; writes one line (a trailing newline is added).
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Android's debug log: writes "D/<tag>: <message>".
+// Android's debug log with a tag (the desktop writes "D/<tag>: <message>").
 void androidLog(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Receives every line (without newline) instead of standard error while set;

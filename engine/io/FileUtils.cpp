@@ -1,13 +1,17 @@
 #include "engine/io/FileUtils.h"
 
+#include <SDL_rwops.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/base/Log.h"
+#include "engine/platform/Platform.h"
 
 namespace engine {
 
@@ -53,22 +57,6 @@ bool makeDirectories(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The rest of an open file; nullopt on a read error.
-std::optional<std::string> readAll(int fd, size_t expectedSize) {
-    std::string bytes;
-    bytes.reserve(expectedSize);
-    char buffer[64 * 1024];
-    for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got == 0) return bytes;
-        if (got > 0) {
-            bytes.append(buffer, size_t(got));
-        } else if (errno != EINTR) {
-            return std::nullopt;
-        }
-    }
-}
-
 }  // namespace
 
 void FileUtils::setAssetRoot(const std::string& directory) { assetRoot() = directory; }
@@ -83,24 +71,48 @@ std::string FileUtils::fullPathForFilename(const std::string& name) {
     return root + "/" + name;
 }
 
-bool FileUtils::isFileExist(const std::string& name) {
-    if (name.empty()) return false;
-    struct stat info {};
-    return ::stat(fullPathForFilename(name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 // Only regular files are read: a FIFO or a device in an asset's place would
 // block the game thread for ever. The test before opening keeps a FIFO from
 // being opened at all; opening without blocking and testing the open file
 // closes the gap where the name is swapped in between.
-std::optional<std::string> FileUtils::getContents(const std::string& name) {
-    if (!isFileExist(name)) return std::nullopt;
-    int fd = ::open(fullPathForFilename(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+SDL_RWops* FileUtils::openForReading(const std::string& name) {
+    if (name.empty()) return nullptr;
+    const std::string path = fullPathForFilename(name);
     struct stat info {};
-    std::optional<std::string> bytes;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) bytes = readAll(fd, size_t(info.st_size));
-    ::close(fd);
+    if (::stat(path.c_str(), &info) != 0) return platform::openPackagedAsset(path);
+    if (!S_ISREG(info.st_mode)) return nullptr;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    std::FILE* file = nullptr;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) file = ::fdopen(fd, "rb");
+    if (!file) {
+        ::close(fd);
+        return nullptr;
+    }
+    SDL_RWops* stream = SDL_RWFromFP(file, SDL_TRUE);
+    if (!stream) std::fclose(file);
+    return stream;
+}
+
+bool FileUtils::isFileExist(const std::string& name) {
+    SDL_RWops* file = openForReading(name);
+    if (!file) return false;
+    SDL_RWclose(file);
+    return true;
+}
+
+std::optional<std::string> FileUtils::getContents(const std::string& name) {
+    SDL_RWops* file = openForReading(name);
+    if (!file) return std::nullopt;
+    const Sint64 size = SDL_RWsize(file);
+    std::string bytes;
+    if (size > 0) bytes.reserve(static_cast<size_t>(size));
+    std::array<char, 64 * 1024> chunk{};
+    size_t got = 0;
+    while ((got = SDL_RWread(file, chunk.data(), 1, chunk.size())) > 0) bytes.append(chunk.data(), got);
+    SDL_RWclose(file);
+    // SDL reports a read error as the end of the file: a short read is a failed one.
+    if (size >= 0 && bytes.size() < static_cast<size_t>(size)) return std::nullopt;
     return bytes;
 }
 

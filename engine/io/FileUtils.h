@@ -1,10 +1,14 @@
-// File access: the asset search root, whole-file reads, existence tests and
-// the writable directory. Relative names resolve against the asset root;
-// absolute paths are used as they are.
+// File access: the asset search root, reads, existence tests and the
+// writable directory. Relative names resolve against the asset root; absolute
+// paths are used as they are. Every read of the engine goes through
+// openForReading, which is SDL's I/O layer: on Android a relative name is read
+// from the app's packaged assets, so the asset root stays empty there.
 #pragma once
 
 #include <optional>
 #include <string>
+
+struct SDL_RWops;
 
 namespace engine {
 
@@ -14,9 +18,14 @@ class FileUtils {
     static const std::string& getAssetRoot();
     // The path a name resolves to (absolute names unchanged).
     static std::string fullPathForFilename(const std::string& name);
+    // The one way the engine opens a file to read it. Null (without a log
+    // line: the caller names what it wanted) when the name is empty, is not
+    // there or is not a regular file (a folder, a FIFO or a device is never
+    // opened for reading). The caller owns the stream: it closes it, or hands
+    // it to an SDL loader that frees it.
+    static SDL_RWops* openForReading(const std::string& name);
     static bool isFileExist(const std::string& name);
-    // The whole file as bytes; nullopt when it cannot be read or is not a
-    // regular file (a FIFO or a device is never opened for reading).
+    // The whole file as bytes, through openForReading; nullopt when it cannot be read.
     static std::optional<std::string> getContents(const std::string& name);
 
     // With a trailing '/'. Created on first use.

@@ -1,8 +1,9 @@
 #include "engine/platform/Clock.h"
 
 #include <cmath>
-#include <ctime>
 #include <mutex>
+
+#include "engine/platform/Platform.h"
 
 namespace engine {
 
@@ -21,27 +22,12 @@ VirtualClock& virtualClock() {
     return clock;
 }
 
-double realNow() {
-    struct timeval tv {};
-    ::gettimeofday(&tv, nullptr);
-    return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) / 1e6;
-}
-
-// The real local zone, as gettimeofday would report it: minutes west of
-// Greenwich and whether daylight saving applies at `when`.
-void localZone(time_t when, struct timezone* tz) {
-    struct tm local {};
-    ::localtime_r(&when, &local);
-    tz->tz_minuteswest = static_cast<int>(-local.tm_gmtoff / 60);
-    tz->tz_dsttime = local.tm_isdst > 0 ? 1 : 0;
-}
-
 }  // namespace
 
 double Clock::now() {
     VirtualClock& clock = virtualClock();
     std::lock_guard<std::mutex> lock(clock.mutex);
-    return clock.enabled ? clock.now : realNow();
+    return clock.enabled ? clock.now : platform::wallClockNow();
 }
 
 long Clock::seconds() { return static_cast<long>(std::floor(now())); }
@@ -55,7 +41,7 @@ void Clock::timeOfDay(struct timeval* tv, struct timezone* tz) {
         tv->tv_usec = static_cast<suseconds_t>((current - whole) * 1e6);
         if (tv->tv_usec >= 1000000) tv->tv_usec = 999999;
     }
-    if (tz) localZone(wholeSeconds, tz);
+    if (tz) platform::localZoneAt(wholeSeconds, tz);
 }
 
 void Clock::useVirtual(double start) {

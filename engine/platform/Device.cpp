@@ -1,32 +1,20 @@
 #include "engine/platform/Device.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cctype>
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <mutex>
 #include <random>
-#include <thread>
 #include <utility>
 
 #include "engine/base/Log.h"
-
-extern char** environ;
+#include "engine/platform/Platform.h"
 
 namespace engine {
 
 namespace {
 
-Language initialLanguage() {
-    const char* lang = std::getenv("LANG");
-    return Device::languageFromLocale(lang ? lang : "");
-}
-
 Language& currentLanguage() {
-    static Language language = initialLanguage();
+    static Language language = platform::deviceLanguage();
     return language;
 }
 
@@ -71,26 +59,6 @@ std::string hostOf(const std::string& afterScheme) {
     return authority.substr(0, authority.find(':'));
 }
 
-// Starts the opener directly (no shell) and reaps it on a detached thread, so
-// the game never waits for the browser and leaves no zombie behind.
-bool spawnDetached(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    int error = ::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
-    if (error != 0) {
-        engine::log("URL: cannot start '%s' (error %d)", args[0], error);
-        return false;
-    }
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
-    return true;
-}
-
 // A fixed seed: effects look the same on every run, so headless screenshots
 // replay exactly. Kept apart from lrand48, which the game's shuffle owns.
 std::mt19937& effectsRandom() {
@@ -117,7 +85,9 @@ bool Device::isOpenableURL(const std::string& url) {
     return !hostOf(url.substr(separator + 3)).empty();
 }
 
-std::vector<std::string> Device::openerCommand(const std::string& url) { return {"xdg-open", url}; }
+std::vector<std::string> Device::openerCommand(const std::string& url) {
+    return platform::urlOpenerCommand(url);
+}
 
 bool Device::openURL(const std::string& url) {
     if (!isOpenableURL(url)) {
@@ -131,7 +101,7 @@ bool Device::openURL(const std::string& url) {
         std::lock_guard<std::mutex> lock(openerMutex());
         opener = customOpener();
     }
-    return opener ? opener(argv) : spawnDetached(argv);
+    return opener ? opener(argv) : platform::startUrlOpener(argv);
 }
 
 void Device::setUrlOpener(UrlOpener opener) {

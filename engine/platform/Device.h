@@ -11,19 +11,19 @@ namespace engine {
 enum class Language { English, Chinese };
 
 class Device {
-public:
+  public:
     static Language getLanguage();
-    // Hosts set it from --lang or LANG.
+    // The device's own language until a host sets another (--lang).
     static void setLanguage(Language language);
     // Reads a locale string such as "zh_CN.UTF-8" (Chinese) or "en_US" (anything else English).
     static Language languageFromLocale(const std::string& locale);
 
-    // Opens an http or https URL with the system's opener, started directly with
-    // the URL as its one argument. Refuses other schemes with a log line.
+    // Opens an http or https URL with the system's opener (on the desktop started
+    // directly with the URL as its one argument). Refuses other schemes with a log line.
     static bool openURL(const std::string& url);
     // True for http:// and https:// URLs with a host and no control characters.
     static bool isOpenableURL(const std::string& url);
-    // The argument vector openURL starts ({"xdg-open", url}).
+    // What openURL has the system run ({"xdg-open", url} on the desktop).
     static std::vector<std::string> openerCommand(const std::string& url);
     // Replaces the opener (the headless runner logs instead; tests record).
     using UrlOpener = std::function<bool(const std::vector<std::string>& argv)>;

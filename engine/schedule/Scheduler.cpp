@@ -1,6 +1,7 @@
 #include "engine/schedule/Scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -42,9 +43,8 @@ void Scheduler::unscheduleAll() {
 }
 
 bool Scheduler::isScheduled(const void* target, const std::string& key) const {
-    return std::any_of(_timers.begin(), _timers.end(), [&](const Timer& t) {
-        return !t.removed && t.target == target && t.key == key;
-    });
+    return std::any_of(_timers.begin(), _timers.end(),
+                       [&](const Timer& t) { return !t.removed && t.target == target && t.key == key; });
 }
 
 void Scheduler::pauseTarget(void* target) {
@@ -60,25 +60,35 @@ bool Scheduler::isTargetPaused(const void* target) const {
     return std::find(_pausedTargets.begin(), _pausedTargets.end(), target) != _pausedTargets.end();
 }
 
+namespace {
+
+// What is left of `elapsed` after a firing that was due after `due` seconds:
+// carried into the next interval, less any whole intervals a stall skipped.
+double carriedOver(double elapsed, double due, double interval) {
+    const double over = elapsed - due;
+    return interval > 0 ? std::fmod(over, interval) : 0;
+}
+
+}  // namespace
+
 void Scheduler::update(float dt) {
     for (Timer& timer : _timers) timer.fresh = false;
     // Index loop: callbacks may schedule new timers (they wait for the next frame) or remove any.
     const size_t count = _timers.size();
     for (size_t i = 0; i < count; ++i) {
-        if (_timers[i].removed || _timers[i].fresh || isTargetPaused(_timers[i].target)) continue;
-        _timers[i].elapsed += dt;
-        if (!_timers[i].delayDone) {
-            if (_timers[i].elapsed < _timers[i].delay) continue;
-            _timers[i].delayDone = true;
-        } else if (_timers[i].elapsed < _timers[i].interval) {
-            continue;
-        }
-        const float elapsed = _timers[i].elapsed;
-        _timers[i].elapsed = 0;
-        const bool last = _timers[i].repeat == 0;
-        if (last) _timers[i].removed = true;
-        else if (_timers[i].repeat != kRepeatForever) --_timers[i].repeat;
-        Callback callback = _timers[i].callback;  // the timer may be replaced while it runs
+        Timer& timer = _timers[i];
+        if (timer.removed || timer.fresh || isTargetPaused(timer.target)) continue;
+        timer.elapsed += dt;
+        const double due = timer.delayDone ? timer.interval : timer.delay;
+        if (timer.elapsed < due) continue;
+        timer.delayDone = true;
+        const float elapsed = static_cast<float>(timer.elapsed);
+        timer.elapsed = carriedOver(timer.elapsed, due, timer.interval);
+        if (timer.repeat == 0)
+            timer.removed = true;
+        else if (timer.repeat != kRepeatForever)
+            --timer.repeat;
+        Callback callback = timer.callback;  // the timer may be replaced while it runs
         callback(elapsed);
     }
     _timers.erase(std::remove_if(_timers.begin(), _timers.end(), [](const Timer& t) { return t.removed; }),

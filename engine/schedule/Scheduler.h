@@ -1,6 +1,9 @@
 // Timers per target, keyed by name. A timer fires every `interval` seconds
 // (0 = every frame) after an initial delay, forever or a given number of
 // times, and is handed the time since it last fired (at least its interval).
+// Frame times that pass a firing are carried into the next interval, so a
+// timer fires on average exactly at its interval whatever the frame length;
+// a stall longer than an interval fires once, not in a burst.
 // Steps after the actions of the frame. Owned by the Engine.
 #pragma once
 
@@ -12,7 +15,7 @@
 namespace engine {
 
 class Scheduler {
-public:
+  public:
     using Callback = std::function<void(float dt)>;
     static constexpr unsigned kRepeatForever = std::numeric_limits<unsigned>::max();
 
@@ -40,7 +43,7 @@ public:
     void update(float dt);
     bool hasTimers() const;
 
-private:
+  private:
     struct Timer {
         void* target;
         std::string key;
@@ -48,7 +51,7 @@ private:
         float interval;
         unsigned repeat;  // firings left after the next one
         float delay;
-        float elapsed;
+        double elapsed;  // double: a float sum of frame times falls short of whole seconds
         bool delayDone;
         bool removed;
         bool fresh;

@@ -83,7 +83,7 @@ TEST_F(HintTest, NothingToPlaySuggestsTheTopStockCard) {
     // Idle: nothing for 20 seconds, then the glow under the top stock card.
     game.wait(19.5f);
     EXPECT_EQ(glow(), nullptr);
-    game.wait(2.2f);  // the 21st one-second tick (ticks come on whole frames, a little over a second apart)
+    game.wait(1.5f);  // 21.3 s after the press: the 21st one-second tick has come
     engine::Node* shown = glow();
     ASSERT_NE(shown, nullptr);
     expectAt(shown, top->getPosition());

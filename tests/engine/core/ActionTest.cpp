@@ -12,7 +12,7 @@ namespace {
 
 // Records every start, update and stop it sees.
 class Probe : public ActionInterval {
-public:
+  public:
     static Probe* create(float duration) {
         auto* p = new Probe();
         p->initWithDuration(duration);
@@ -51,13 +51,35 @@ TEST_F(ActionTest, FirstStepCountsAsElapsedZeroAndTheLastReachesOne) {
     probe->release();
 }
 
+// Elapsed time is summed in double: a float sum of 1/60 s frames would end
+// a 1 s action one frame late, and a sequence's second part with it.
+TEST_F(ActionTest, ActionsEndOnTheFrameTheirDurationIsReached) {
+    struct Case {
+        float duration;
+        int lastFrame;  // the first step counts as elapsed 0
+    };
+    for (const Case c : {Case{.duration = 0.8f, .lastFrame = 49}, Case{.duration = 1.0f, .lastFrame = 61},
+                         Case{.duration = 21.0f, .lastFrame = 1261}}) {
+        SCOPED_TRACE(c.duration);
+        Node* n = Node::create();
+        scene->addChild(n);
+        n->runAction(MoveTo::create(c.duration, {10, 0}));
+        n->runAction(Sequence::create(DelayTime::create(c.duration / 2), DelayTime::create(c.duration / 2)));
+        frames(c.lastFrame - 1);
+        EXPECT_EQ(n->getNumberOfRunningActions(), 2u);
+        frames(1);
+        EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+        n->removeFromParent();
+    }
+}
+
 TEST_F(ActionTest, ACallAtTheEndOfASequenceRunsInTheFrameTheMoveEnds) {
     Node* n = Node::create();
     scene->addChild(n);
     int calledAtFrame = -1;
     int frame = 0;
-    n->runAction(Sequence::create(MoveTo::create(0.05f, {30, 0}),
-                                  CallFunc::create([&] { calledAtFrame = frame; })));
+    n->runAction(
+        Sequence::create(MoveTo::create(0.05f, {30, 0}), CallFunc::create([&] { calledAtFrame = frame; })));
     for (frame = 1; frame <= 6; ++frame) {
         frames(1);
         if (n->getPositionX() == 30 && calledAtFrame < 0) ADD_FAILURE() << "moved without the call";
@@ -71,7 +93,7 @@ TEST_F(ActionTest, SequenceHandsTheTimeLeftOverToTheNextPart) {
     Node* n = Node::create();
     scene->addChild(n);
     n->runAction(Sequence::create(MoveBy::create(0.1f, {100, 0}), MoveBy::create(0.1f, {0, 100})));
-    frames(1);                          // elapsed 0
+    frames(1);                               // elapsed 0
     Engine::getInstance().stepFrame(0.15f);  // 0.05 into the second move
     EXPECT_FLOAT_EQ(n->getPositionX(), 100);
     EXPECT_NEAR(n->getPositionY(), 50, 1e-3);
@@ -148,6 +170,22 @@ TEST_F(ActionTest, StoppingByTagCallsStopAndCleanupStopsEverything) {
     n->removeFromParentAndCleanup(true);
     EXPECT_EQ(Engine::getInstance().getActionManager().hasActions(), false);
     probe->release();
+}
+
+// Two slides of one card at once: each adds its delta to wherever the node is.
+TEST_F(ActionTest, ConcurrentMoveBysAddUp) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    n->setPosition(10, 20);
+    n->runAction(MoveBy::create(0.5f, {100, 0}));
+    frames(10);
+    n->runAction(MoveBy::create(0.2f, {-30, 40}));
+    frames(5);
+    n->setPositionY(n->getPositionY() + 7);  // a move made meanwhile stays too
+    frames(40);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+    EXPECT_NEAR(n->getPositionX(), 10 + 100 - 30, 1e-3);
+    EXPECT_NEAR(n->getPositionY(), 20 + 40 + 7, 1e-3);
 }
 
 TEST_F(ActionTest, ScaleByReversesToTheStartAndMoveByReverseGoesBack) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "EngineFixture.h"
@@ -18,6 +19,52 @@ TEST_F(SchedulerTest, IntervalTimersGetTheTimeSinceTheyLastFired) {
     ASSERT_EQ(fired.size(), 2u);
     for (float dt : fired) EXPECT_GE(dt, 1.0f);
     for (float dt : fired) EXPECT_LT(dt, 1.0f + 1.0f / 60 + 1e-4f);
+}
+
+// A timer fires on average exactly at its interval: frame time past a firing
+// is carried into the next interval, summed in double, and a stall fires once.
+TEST_F(SchedulerTest, TimersKeepTheirIntervalOnAverage) {
+    struct Case {
+        float interval;
+        float delay;
+        int frames;
+        std::vector<int> firedAtFrames;  // the first few
+        size_t firings;
+    };
+    const Case cases[] = {
+        {.interval = 1.0f, .delay = 0, .frames = 600, .firedAtFrames = {60, 120, 180}, .firings = 10},
+        {.interval = 0.025f, .delay = 0, .frames = 60, .firedAtFrames = {2, 3, 5, 6}, .firings = 40},
+        {.interval = 1.0f, .delay = 0.5f, .frames = 150, .firedAtFrames = {30, 90, 150}, .firings = 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.interval);
+        Node* n = Node::create();
+        scene->addChild(n);
+        std::vector<int> firedAt;
+        int frame = 0;
+        n->schedule([&](float) { firedAt.push_back(frame); }, "tick", c.interval, Scheduler::kRepeatForever,
+                    c.delay);
+        for (frame = 1; frame <= c.frames; ++frame) frames(1);
+        EXPECT_EQ(firedAt.size(), c.firings);
+        firedAt.resize(std::min(firedAt.size(), c.firedAtFrames.size()));
+        EXPECT_EQ(firedAt, c.firedAtFrames);
+        n->removeFromParent();
+    }
+}
+
+TEST_F(SchedulerTest, AStallFiresOnceAndTheNextFiringKeepsThePhase) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    std::vector<float> fired;
+    n->schedule([&](float dt) { fired.push_back(dt); }, "tick", 1.0f);
+    frames(30);
+    frames(1, 3.75f);  // 0.5 + 3.75 s: one firing, 0.25 s carried
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_NEAR(fired[0], 4.25f, 1e-4);
+    frames(44);  // 0.25 + 44/60 < 1
+    EXPECT_EQ(fired.size(), 1u);
+    frames(1);
+    EXPECT_EQ(fired.size(), 2u);
 }
 
 TEST_F(SchedulerTest, EveryFrameOnceAfterADelayAndARepeatCount) {

@@ -1,0 +1,49 @@
+// The few things the engine asks of the operating system, one function each.
+// Each platform implements them in a folder of its own (desktop/ for our Linux
+// hosts, android/ for the app), and the build compiles the one it targets;
+// posix/ holds what both share. Nothing else in the engine or the game knows
+// which platform it runs on, so a port adds a folder and changes no caller.
+#pragma once
+
+#include <sys/time.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Device.h"
+
+struct SDL_RWops;
+
+namespace engine::platform {
+
+// Opens a file the file system does not know: on Android a packaged asset of
+// the app, read through SDL; the desktop has none (null).
+SDL_RWops* openPackagedAsset(const std::string& name);
+
+// One finished log line. `tag` is the Android log tag of androidLog lines and
+// null for the engine's own; `text` is the line as a terminal shows it
+// ("D/<tag>: <message>", or the message alone).
+struct LogLine {
+    const char* tag;
+    const std::string& message;
+    const std::string& text;
+};
+// Standard error on the desktop, the Android log (debug priority) there.
+void writeLog(const LogLine& line);
+
+// The language the user chose for the device (LANG on the desktop).
+Language deviceLanguage();
+
+// What the system runs to open an http(s) link that has been checked already:
+// {"xdg-open", url} on the desktop. Hosts and tests may carry it out themselves
+// (Device::setUrlOpener); otherwise startUrlOpener does, without waiting.
+std::vector<std::string> urlOpenerCommand(const std::string& url);
+bool startUrlOpener(const std::vector<std::string>& command);
+
+// The real wall clock: seconds since the epoch, and the local zone at `when`
+// as gettimeofday reports it (minutes west of Greenwich, daylight saving).
+double wallClockNow();
+void localZoneAt(time_t when, struct timezone* zone);
+
+}  // namespace engine::platform

@@ -1,0 +1,13 @@
+// Android packs the assets into the app: SDL reads a relative name from there.
+#include <SDL_rwops.h>
+
+#include "engine/platform/Platform.h"
+
+namespace engine::platform {
+
+SDL_RWops* openPackagedAsset(const std::string& name) {
+    if (name.empty() || name.front() == '/') return nullptr;
+    return SDL_RWFromFile(name.c_str(), "rb");
+}
+
+}  // namespace engine::platform
