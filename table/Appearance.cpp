@@ -66,6 +66,7 @@ void MainScene::gestureCallback() {
         if (slot < static_cast<int>(_emptyVector.size()))
             _emptyVector[slot]->setLocation(_emptyPosition[slot]);
     }
+    placeFlipMask();
     // The stock mirrors card by card, so its lean now points to the other edge.
     for (BasePoker* poker : _beganVector) {
         const engine::Vec2& at = poker->getPosition();

@@ -1,5 +1,7 @@
 // The table's construction: factories, set-up, geometry, labels, toolbar,
 // start panel and destruction.
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "bridge/BridgeAd.h"
@@ -135,6 +137,7 @@ bool MainScene::init() {
     createBackground();
     createTouchLayers();
     createEmptyPoker();
+    placeFlipMask();
     readDeckOrder();
     startSavedOrFreshGame();
     createLabels();
@@ -204,9 +207,7 @@ void MainScene::createTouchLayers() {
     addChild(toolbarToggle, 0);
 
     _flipMask = engine::Layout::create();
-    _flipMask->setContentSize({260, 120});
     _flipMask->setTouchEnabled(false);
-    _flipMask->setPosition(0, 951);
     addChild(_flipMask, kMaskZOrder);
 
     _touchMask = makeFullScreenLayout(_winSize);
@@ -227,6 +228,17 @@ void MainScene::createTouchLayers() {
         }
     });
     addChild(hintReset, kHintResetZOrder);
+}
+
+void MainScene::placeFlipMask() {
+    if (_emptyVector.empty()) return;
+    const engine::Rect slot = _emptyVector[BasePoker::kStockSlot]->getBoundingBox();
+    // The fullest stock (the deck before the deal) leans this far from the slot.
+    const engine::Vec2 lean = _beganSpace * static_cast<float>(BasePoker::kCardCount - 1);
+    const float left = std::min(slot.getMinX(), slot.getMinX() + lean.x);
+    const float bottom = std::min(slot.getMinY(), slot.getMinY() + lean.y);
+    _flipMask->setContentSize({slot.size.width + std::abs(lean.x), slot.size.height + std::abs(lean.y)});
+    _flipMask->setPosition(left, bottom);
 }
 
 void MainScene::readDeckOrder() {

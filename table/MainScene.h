@@ -124,6 +124,9 @@ class MainScene : public engine::Layer {
     // `joined` says (a stockcycle::Mask; 0 singly turned).
     void resetPokerToDeal(int joined = 0);
     void spreadPokerToDeal();
+    // Slides a card of the waste fan by dx. A jitter on the card stops first,
+    // putting it back where it truly lies, or the slide would keep its offset.
+    static void slideWasteCard(BasePoker* poker, float duration, float dx);
     // True from a draw's tap until its last card has landed.
     bool isDrawLanding() const { return !_landingDraw.empty(); }
 
@@ -219,6 +222,9 @@ class MainScene : public engine::Layer {
     // Layout.cpp helpers
     void createBackground();
     void createTouchLayers();
+    // Puts _flipMask over the stock's box (the slot with the pile's lean), in
+    // either hand: it swallows taps on the stock while a draw lands.
+    void placeFlipMask();
     void createLabels();
     void createFooter();
     // Reads the stored deck order; a missing or damaged one gives a fresh shuffled deck.
@@ -280,6 +286,9 @@ class MainScene : public engine::Layer {
     // touches again.
     std::vector<BasePoker*> _landingDraw;
     int _landingFlights = 0;
+    // The card touch in progress began on a card that took no play (a drawn
+    // card in flight): it is ignored until it ends.
+    bool _ignoredTouch = false;
 
     // True from the start of a deal (createPoker) until dealAR's last step has
     // filled the stock. While it is set the table is not a complete position:

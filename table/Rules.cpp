@@ -219,7 +219,7 @@ void MainScene::checkDeal(BasePoker* poker) {
     // Three cards show again: the two top ones slide one fan step right.
     if (_dealVector.size() > 2) {
         for (size_t i = _dealVector.size() - 2; i < _dealVector.size(); ++i) {
-            _dealVector[i]->runAction(engine::MoveBy::create(kFanRespreadTime, {_dealSpace, 0}));
+            slideWasteCard(_dealVector[i], kFanRespreadTime, _dealSpace);
         }
     }
 }

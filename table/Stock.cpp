@@ -29,10 +29,6 @@ constexpr float kThreeCardStepTime = 0.04f;
 constexpr float kFanSlideTime = 0.12f;
 constexpr float kFanDoubleSlideTime = 0.22f;
 
-void slideBy(BasePoker* poker, float duration, float dx) {
-    poker->runAction(engine::MoveBy::create(duration, {dx, 0}));
-}
-
 // Face up at z-order 1 on its way to the waste.
 void turnForWaste(BasePoker* poker, const engine::Vec2& target, bool touchable) {
     poker->setZOrder(MainScene::kPileZOrder);
@@ -79,15 +75,15 @@ void MainScene::checkDealMoveFlip(int count) {
         BasePoker* under = _dealVector[size - 2];
         if (count == 1) {
             // right -> middle, middle -> left
-            slideBy(top, kFanSlideTime, -_dealSpace);
-            slideBy(under, kFanSlideTime, -_dealSpace);
+            slideWasteCard(top, kFanSlideTime, -_dealSpace);
+            slideWasteCard(under, kFanSlideTime, -_dealSpace);
         } else {
             // every old card ends at left
-            slideBy(top, kFanDoubleSlideTime, -2 * _dealSpace);
-            slideBy(under, kFanSlideTime, -_dealSpace);
+            slideWasteCard(top, kFanDoubleSlideTime, -2 * _dealSpace);
+            slideWasteCard(under, kFanSlideTime, -_dealSpace);
         }
     } else if (size == 2 && count >= 2) {
-        slideBy(_dealVector[1], kFanSlideTime, -_dealSpace);
+        slideWasteCard(_dealVector[1], kFanSlideTime, -_dealSpace);
     }
 }
 
@@ -241,10 +237,10 @@ void MainScene::resetPokerToDeal(int joined) {
 void MainScene::spreadPokerToDeal() {
     const size_t size = _dealVector.size();
     if (size >= 3) {
-        slideBy(_dealVector[size - 1], kFanSlideTime, 2 * _dealSpace);
-        slideBy(_dealVector[size - 2], kFanSlideTime, _dealSpace);
+        slideWasteCard(_dealVector[size - 1], kFanSlideTime, 2 * _dealSpace);
+        slideWasteCard(_dealVector[size - 2], kFanSlideTime, _dealSpace);
     } else if (size == 2) {
-        slideBy(_dealVector[1], kFanSlideTime, _dealSpace);
+        slideWasteCard(_dealVector[1], kFanSlideTime, _dealSpace);
     }
 }
 
@@ -260,4 +256,9 @@ unsigned MainScene::drawMaskOf(const std::vector<BasePoker*>& waste) const {
         if (std::find(waste.begin(), waste.end(), poker) != waste.end()) cycleOrder.push_back(poker->getID());
     }
     return stockcycle::drawMaskOf(wasteIds, cycleOrder);
+}
+
+void MainScene::slideWasteCard(BasePoker* poker, float duration, float dx) {
+    poker->stopAllActionsByTag(kCardAnimationTag);
+    poker->runAction(engine::MoveBy::create(duration, {dx, 0}));
 }

@@ -7,6 +7,7 @@
 // A touch that ends within 15 units of where it began is a tap, anything
 // longer a drag. Whatever the card does next (fly to its new pile, fly back)
 // happens behind _touchMask, so no second move can start meanwhile.
+#include <algorithm>
 #include <functional>
 
 #include "audio/MusicManager.h"
@@ -149,8 +150,12 @@ void MainScene::onPokerEvt(engine::Ref* sender, engine::TouchEventType type) {
     if (!poker) return;
     // A one-card draw turns its card face up and touchable before it flies;
     // until it lands it is still listed as a stock card, and playing it then
-    // would leave it in the waste list as well as on its new pile.
-    if (poker->getRowPosition() == BasePoker::kStockSlot && poker->isShowing()) return;
+    // would leave it in the waste list as well as on its new pile. A touch
+    // that began so is ignored to its end, also once the card has landed: its
+    // grab offset and return point belong to the flight.
+    if (type == engine::TouchEventType::Began)
+        _ignoredTouch = std::find(_landingDraw.begin(), _landingDraw.end(), poker) != _landingDraw.end();
+    if (_ignoredTouch) return;
     switch (type) {
         case engine::TouchEventType::Began:
             TouchHelpers::onCardBegan(this, poker);

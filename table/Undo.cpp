@@ -262,7 +262,7 @@ struct UndoHelpers {
         // The fan closes up again so that three cards show.
         if (waste.size() > 2) {
             for (size_t i = waste.size() - 2; i < waste.size(); ++i) {
-                waste[i]->runAction(engine::MoveBy::create(kStockStepDuration, {table._dealSpace, 0}));
+                MainScene::slideWasteCard(waste[i], kStockStepDuration, table._dealSpace);
             }
         }
         table._touchMask->setTouchEnabled(true);
