@@ -6,7 +6,8 @@
 Pictures are SVG written by the scripts in gen/ and rasterised by rsvg-convert;
 sounds are synthesised (gen/sounds.py) and encoded by lame; texts come from
 content/; layout, particle and animation files are written by gen/layouts.py and
-gen/fx.py in the formats of docs/formats.md. Nothing is downloaded and nothing
+gen/fx.py in the formats of docs/formats.md; the fonts are copied from the
+installed font packages (found through fontconfig). Nothing is downloaded and nothing
 depends on the clock or a random seed, so two runs write identical bytes.
 """
 
@@ -43,9 +44,20 @@ def all_pictures():
     yield from fx.pictures()
 
 
-def rasterise(svg_path, png_path):
+# Every picture is also written at two and three times its size, for screens
+# with that many pixels per design point; the engine picks the nearest.
+DENSITIES = (1, 2, 3)
+
+
+def variant_name(rel, density):
+    """ "a/b.png" at density 2 is "a/b@2x.png"; density 1 is the name itself."""
+    return rel if density == 1 else f"{rel[:-4]}@{density}x{rel[-4:]}"
+
+
+def rasterise(svg_path, png_path, density=1):
     png_path.parent.mkdir(parents=True, exist_ok=True)
-    subprocess.run(["rsvg-convert", "-o", str(png_path), str(svg_path)], check=True)
+    zoom = [] if density == 1 else ["--zoom", str(density)]
+    subprocess.run(["rsvg-convert", *zoom, "-o", str(png_path), str(svg_path)], check=True)
 
 
 def make_pictures(out, work, jobs):
@@ -57,10 +69,16 @@ def make_pictures(out, work, jobs):
         svg_path = work / "svg" / (rel[:-4] + ".svg")
         svg_path.parent.mkdir(parents=True, exist_ok=True)
         svg_path.write_text(svg, encoding="utf-8")
-        jobs_list.append((svg_path, out / rel))
+        jobs_list += [(svg_path, out / variant_name(rel, d), d) for d in DENSITIES]
+    # the big variants first, so no long job is left alone at the end
+    jobs_list.sort(key=lambda job: -job[2])
     with cf.ThreadPoolExecutor(max_workers=jobs) as pool:
-        for f in [pool.submit(rasterise, s, p) for s, p in jobs_list]:
+        for f in [pool.submit(rasterise, *job) for job in jobs_list]:
             f.result()
+    for rel in seen:
+        w, h = png_size(out / rel)
+        for d in DENSITIES[1:]:
+            assert png_size(out / variant_name(rel, d)) == (d * w, d * h), f"{variant_name(rel, d)} is not {d}x"
     return sorted(seen)
 
 
@@ -129,6 +147,14 @@ def make_data_files(out):
         p.write_text(content, encoding="utf-8")
         written.append(rel)
     return written
+
+
+def copy_fonts(out):
+    """The fonts the game draws its text in, shipped with the assets as an app must."""
+    folder = out / "fonts"
+    folder.mkdir(parents=True, exist_ok=True)
+    for name in fm.SHIPPED:
+        shutil.copyfile(fm.installed(name), folder / name)
 
 
 # --- checks: every text fits where the game shows it ------------------------------------------
@@ -257,6 +283,7 @@ def main():
         make_sounds(out, work, args.jobs)
         make_tables(out)
         make_data_files(out)
+        copy_fonts(out)
         if not args.no_sheet:
             make_contact_sheet(out, pictures, work)
     if args.stamp:

@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Engine.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/JsonText.h"
 #include "engine/platform/Device.h"
 
 namespace {
@@ -112,8 +113,11 @@ bool JsonManager::readTable(Table table, const std::string& fileName) {
 
 bool JsonManager::loadTableFromString(Table table, const std::string& json) {
     rapidjson::Document document;
-    document.Parse(json.c_str(), json.size());
-    if (document.HasParseError()) return false;
+    if (engine::JsonError error; !engine::parseJson(json, document, error)) {
+        // A plain syntax error passes in silence; a file built to exhaust the stack is worth a line.
+        if (error.tooDeep) engine::log("%s: refused, %s", tableFileName(table), error.reason.c_str());
+        return false;
+    }
     // Any other root holds no rows; the table simply stays as it is.
     if (!document.IsArray()) return true;
 

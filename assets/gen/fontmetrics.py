@@ -5,10 +5,34 @@ Only what is needed to measure a line: no kerning, no shaping. The game draws
 (DESIGN.md, Text), and this module measures the same way.
 """
 
+import os
 import struct
+import subprocess
 
-LIBERATION = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"
-WQY = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
+# The font files the game ships in its assets under fonts/ (the engine opens
+# them by these names), each found through fontconfig by the pattern beside it
+# and the Debian package that installs it.
+SHIPPED = {
+    "LiberationSans-Regular.ttf": ("Liberation Sans:style=Regular", "fonts-liberation2"),
+    "LiberationSans-Bold.ttf": ("Liberation Sans:style=Bold", "fonts-liberation2"),
+    "wqy-microhei.ttc": ("WenQuanYi Micro Hei", "fonts-wqy-microhei"),
+}
+LATIN = "LiberationSans-Regular.ttf"
+CJK = "wqy-microhei.ttc"
+
+
+def installed(name):
+    """The path of a shipped font file on this machine; fails naming the package when it is missing."""
+    pattern, package = SHIPPED[name]
+    try:
+        found = subprocess.run(["fc-match", "-f", "%{file}", pattern], capture_output=True,
+                               text=True, check=True).stdout.strip()
+    except (OSError, subprocess.CalledProcessError):
+        found = ""
+    # fc-match offers the nearest font when the asked one is missing: take only the exact file.
+    if os.path.basename(found) != name:
+        raise SystemExit(f"generate.py: font {name} not found (install the Debian package {package})")
+    return found
 
 
 class Font:
@@ -91,8 +115,8 @@ _fonts = {}
 
 def fonts():
     if not _fonts:
-        _fonts["latin"] = Font(LIBERATION)
-        _fonts["cjk"] = Font(WQY)
+        _fonts["latin"] = Font(installed(LATIN))
+        _fonts["cjk"] = Font(installed(CJK))
     return _fonts["latin"], _fonts["cjk"]
 
 

@@ -4,6 +4,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/FrameDirty.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/KeyValueStore.h"
 
 namespace engine {
 
@@ -35,14 +36,20 @@ void Engine::runWithScene(Scene* scene) {
     markFrameDirty();
 }
 
-void Engine::stopAnimation() { _animating = false; }
+// While no frame runs, a write may wait for the store's lock; while frames run it is kept for later.
+void Engine::stopAnimation() {
+    _animating = false;
+    KeyValueStore::getInstance().setLockWait(KeyValueStore::kIdleLockWaitMs);
+}
 
 void Engine::startAnimation() {
     _animating = true;
+    KeyValueStore::getInstance().setLockWait(KeyValueStore::kFrameLockWaitMs);
     markFrameDirty();
 }
 
 void Engine::end() {
+    KeyValueStore::getInstance().setLockWait(KeyValueStore::kIdleLockWaitMs);
     if (_runningScene) {
         Scene* scene = _runningScene;
         _runningScene = nullptr;
@@ -51,6 +58,7 @@ void Engine::end() {
         scene->release();
         AutoreleasePool::getInstance().drain();
     }
+    KeyValueStore::getInstance().flushPendingWrites();
     _ended = true;
 }
 
@@ -61,6 +69,7 @@ bool Engine::stepFrame(float dt) {
     _actionManager.update(dt);
     _scheduler.update(dt);
     AutoreleasePool::getInstance().drain();
+    KeyValueStore::getInstance().flushPendingWrites();
     if (!isFrameDirty() || !_renderer || !_runningScene || !_view) return false;
     takeFrameDirty();
     _renderer->drawScene(_runningScene, *_view);
@@ -85,6 +94,7 @@ void Engine::reset() {
     _scheduler.update(0);  // drops the removed timers
     AutoreleasePool::getInstance().drain();
     _animating = true;
+    KeyValueStore::getInstance().setLockWait(KeyValueStore::kFrameLockWaitMs);
     _ended = false;
     _totalTime = 0;
     _frameCount = 0;

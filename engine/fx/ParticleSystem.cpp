@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <variant>
@@ -112,8 +113,11 @@ class ConfigReader {
     float number(const char* key, float fallback) {
         auto found = _values.find(key);
         if (found == _values.end()) return fallback;
-        if (const double* value = std::get_if<double>(&found->second)) return static_cast<float>(*value);
-        complain(key, "a number");
+        const double* value = std::get_if<double>(&found->second);
+        if (value && std::isfinite(*value) && std::fabs(*value) <= std::numeric_limits<float>::max()) {
+            return static_cast<float>(*value);
+        }
+        complain(key, "a finite number");
         return fallback;
     }
     bool flag(const char* key, bool fallback) {
@@ -144,6 +148,8 @@ class ConfigReader {
 float varied(float base, float variance) { return base + variance * randomMinus1To1(); }
 
 float clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
+
+float clampSize(float size) { return std::clamp(size, 0.0f, ParticleSystem::kMaxParticleSize); }
 
 }  // namespace
 
@@ -185,7 +191,9 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     }
     auto config = std::make_unique<Config>();
     config->duration = reader.number("duration", -1);
-    config->maxParticles = static_cast<size_t>(std::max(0.0f, reader.number("maxParticles", 0)));
+    const float maxParticles = reader.number("maxParticles", 0);
+    config->maxParticles =
+        static_cast<size_t>(std::clamp(maxParticles, 0.0f, static_cast<float>(kMaxParticles)));
     config->life = reader.number("particleLifespan", 1);
     config->lifeVariance = reader.number("particleLifespanVariance", 0);
     // Without a rate the emitter keeps the cap filled: one lifetime's worth per lifetime.
@@ -201,6 +209,13 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     config->startSize = reader.number("startParticleSize", 0);
     config->startSizeVariance = reader.number("startParticleSizeVariance", 0);
     config->finishSize = reader.number("finishParticleSize", config->startSize);
+    const bool oversized =
+        maxParticles > static_cast<float>(kMaxParticles) ||
+        std::max({config->startSize, config->finishSize,
+                  config->startSize + std::fabs(config->startSizeVariance)}) > kMaxParticleSize;
+    config->startSize = clampSize(config->startSize);
+    config->startSizeVariance = std::min(std::fabs(config->startSizeVariance), kMaxParticleSize);
+    config->finishSize = clampSize(config->finishSize);
     config->startColor = {reader.number("startColorRed", 1), reader.number("startColorGreen", 1),
                           reader.number("startColorBlue", 1), reader.number("startColorAlpha", 1)};
     config->finishColor = {reader.number("finishColorRed", 1), reader.number("finishColorGreen", 1),
@@ -210,6 +225,10 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     if (!reader.problem().empty()) {
         engine::log("PARTICLE: '%s' is malformed (%s)", plistFile.c_str(), reader.problem().c_str());
         return false;
+    }
+    if (oversized) {
+        engine::log("PARTICLE: '%s' asks for more than %zu particles or particles wider than %g; cut to that",
+                    plistFile.c_str(), kMaxParticles, static_cast<double>(kMaxParticleSize));
     }
     // A missing picture logs its own line; the system still keeps its timing.
     if (!config->textureFile.empty()) config->texture = TextureCache::getInstance().load(config->textureFile);
@@ -278,8 +297,8 @@ void ParticleSystem::emitParticle() {
     float speed = varied(config.speed, config.speedVariance);
     particle.velocity = Vec2(std::cos(radians), std::sin(radians)) * speed;
     particle.lifeLeft = std::max(0.001f, varied(config.life, config.lifeVariance));
-    particle.size = std::max(0.0f, varied(config.startSize, config.startSizeVariance));
-    particle.sizePerSecond = (std::max(0.0f, config.finishSize) - particle.size) / particle.lifeLeft;
+    particle.size = clampSize(varied(config.startSize, config.startSizeVariance));
+    particle.sizePerSecond = (config.finishSize - particle.size) / particle.lifeLeft;
     particle.color = {clamp01(config.startColor.r), clamp01(config.startColor.g),
                       clamp01(config.startColor.b), clamp01(config.startColor.a)};
     Rgba finish{clamp01(config.finishColor.r), clamp01(config.finishColor.g), clamp01(config.finishColor.b),
@@ -303,7 +322,7 @@ void ParticleSystem::ageParticles(float dt) {
         }
         p.velocity += gravity * dt;
         p.position += p.velocity * dt;
-        p.size = std::max(0.0f, p.size + p.sizePerSecond * dt);
+        p.size = clampSize(p.size + p.sizePerSecond * dt);
         p.color = {clamp01(p.color.r + p.colorPerSecond.r * dt), clamp01(p.color.g + p.colorPerSecond.g * dt),
                    clamp01(p.color.b + p.colorPerSecond.b * dt),
                    clamp01(p.color.a + p.colorPerSecond.a * dt)};
@@ -321,7 +340,10 @@ void ParticleSystem::draw(Renderer& renderer, const DrawState& state) {
     }
     for (const Particle& p : *_particles) {
         particleState.opacity = static_cast<uint8_t>(std::lround(state.opacity * p.color.a));
-        if (particleState.opacity == 0 || p.size <= 0) continue;
+        // A particle flung to infinity by a hostile speed or gravity has no place to be drawn.
+        if (particleState.opacity == 0 || p.size <= 0 || !std::isfinite(p.position.x) ||
+            !std::isfinite(p.position.y))
+            continue;
         particleState.color = Color3B(static_cast<uint8_t>(std::lround(state.color.r * p.color.r)),
                                       static_cast<uint8_t>(std::lround(state.color.g * p.color.g)),
                                       static_cast<uint8_t>(std::lround(state.color.b * p.color.b)));

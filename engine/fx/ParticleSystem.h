@@ -16,8 +16,13 @@ namespace engine {
 class Texture;
 
 class ParticleSystem : public Node {
-public:
+  public:
     enum class PositionType { Free, Grouped };
+    // What a file may ask for, far above any effect of ours (40 particles of 36 points): a
+    // particle at most 256 points wide, and few enough that a frame's drawing and memory stay bounded.
+    // Larger values are cut to these, with one log line.
+    static constexpr float kMaxParticleSize = 256;
+    static constexpr size_t kMaxParticles = 500;
 
     static ParticleSystem* create(const std::string& plistFile);
     bool initWithFile(const std::string& plistFile);
@@ -36,10 +41,10 @@ public:
     const char* typeName() const override { return "ParticleSystem"; }
     std::string imageFile() const override { return _file; }
 
-protected:
+  protected:
     ParticleSystem();
 
-private:
+  private:
     struct Config;
     struct Particle;
     void update(float dt);

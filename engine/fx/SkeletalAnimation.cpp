@@ -1,7 +1,6 @@
 #include "engine/fx/SkeletalAnimation.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/JsonText.h"
 #include "engine/scene/Sprite.h"
 
 namespace engine {
@@ -209,10 +209,9 @@ bool SkeletalAnimationCache::addFile(const std::string& path) {
         return false;
     }
     rapidjson::Document document;
-    document.Parse(text->data(), text->size());
-    if (document.HasParseError()) {
-        engine::log("ANIMATION: '%s' is not valid JSON (offset %zu: %s)", path.c_str(),
-                    document.GetErrorOffset(), rapidjson::GetParseError_En(document.GetParseError()));
+    if (JsonError error; !parseJson(*text, document, error)) {
+        engine::log("ANIMATION: '%s' is not valid JSON (offset %zu: %s)", path.c_str(), error.offset,
+                    error.reason.c_str());
         return false;
     }
     SkeletonParser parser;

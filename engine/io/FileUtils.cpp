@@ -37,15 +37,6 @@ std::string withTrailingSlash(std::string directory) {
     return directory;
 }
 
-// The desktop's per-user data folder, as the XDG base directory rules have it.
-std::string defaultWritablePath() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return withTrailingSlash(xdg) + "klondike/";
-    const char* home = std::getenv("HOME");
-    std::string base = (home && home[0]) ? home : "/tmp";
-    return withTrailingSlash(base) + ".local/share/klondike/";
-}
-
 // mkdir -p: every missing component in turn; an existing directory is fine.
 bool makeDirectories(const std::string& path) {
     for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
@@ -118,7 +109,7 @@ std::optional<std::string> FileUtils::getContents(const std::string& name) {
 
 const std::string& FileUtils::getWritablePath() {
     std::string& path = writablePath();
-    if (path.empty()) path = defaultWritablePath();
+    if (path.empty()) path = withTrailingSlash(platform::defaultWritableFolder());
     if (!writablePathCreated()) {
         writablePathCreated() = makeDirectories(path.substr(0, path.size() - 1));
         if (!writablePathCreated())

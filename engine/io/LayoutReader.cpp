@@ -1,7 +1,6 @@
 #include "engine/io/LayoutReader.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <algorithm>
 #include <optional>
@@ -9,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/fx/SkeletalAnimation.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/JsonText.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -296,10 +296,9 @@ Node* LayoutReader::load(const std::string& file) {
 
 Node* LayoutReader::loadFromString(const std::string& json, const std::string& name) {
     rapidjson::Document document;
-    document.Parse(json.data(), json.size());
-    if (document.HasParseError()) {
-        engine::log("LAYOUT: '%s' is not valid JSON (offset %zu: %s)", name.c_str(),
-                    document.GetErrorOffset(), rapidjson::GetParseError_En(document.GetParseError()));
+    if (JsonError error; !parseJson(json, document, error)) {
+        engine::log("LAYOUT: '%s' is not valid JSON (offset %zu: %s)", name.c_str(), error.offset,
+                    error.reason.c_str());
         return nullptr;
     }
     TreeBuilder builder;

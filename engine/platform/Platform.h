@@ -32,6 +32,11 @@ struct LogLine {
 // Standard error on the desktop, the Android log (debug priority) there.
 void writeLog(const LogLine& line);
 
+// Where the app keeps its files when the host names no folder: on the desktop
+// $XDG_DATA_HOME/klondike, else ~/.local/share/klondike; on Android the app's
+// internal storage.
+std::string defaultWritableFolder();
+
 // The language the user chose for the device (LANG on the desktop).
 Language deviceLanguage();
 

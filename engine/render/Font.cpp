@@ -4,23 +4,22 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
+#include <climits>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
 
 namespace engine {
 
 namespace {
 
-constexpr const char* kSansRegular = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
-constexpr const char* kSansBold = "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf";
-constexpr const char* kCjkCandidates[] = {
-    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-    "/usr/share/fonts/truetype/noto/NotoSansCJK-Regular.ttc",
-};
+// The font files the game ships in its assets (copied there by the build).
+constexpr const char* kSansRegular = "fonts/LiberationSans-Regular.ttf";
+constexpr const char* kSansBold = "fonts/LiberationSans-Bold.ttf";
+constexpr const char* kCjk = "fonts/wqy-microhei.ttc";
 
 bool startFontRenderer() {
     static const bool started = [] {
@@ -31,33 +30,62 @@ bool startFontRenderer() {
     return started;
 }
 
-bool containsBold(std::string name) {
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    return name.find("bold") != std::string::npos;
+std::string lowercase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
 }
 
-const char* cjkFontPath() {
-    static const char* path = [] {
-        for (const char* candidate : kCjkCandidates) {
-            if (FILE* file = std::fopen(candidate, "rb")) {
-                std::fclose(file);
-                return candidate;
-            }
-        }
-        return static_cast<const char*>(nullptr);
-    }();
-    return path;
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// Fonts stay open for the life of the process (a handful of sizes).
-TTF_Font* openFont(const char* path, int pixelSize) {
+bool isFontFileName(const std::string& lowerName) {
+    return endsWith(lowerName, ".ttf") || endsWith(lowerName, ".ttc") || endsWith(lowerName, ".otf");
+}
+
+// A font file's bytes, read once (keyed by the path it resolves to, so another
+// asset folder reads its own); null when it cannot be read, logged once.
+const std::string* fontBytes(const std::string& file, bool logMissing) {
+    static auto* files = new std::map<std::string, std::optional<std::string>>();
+    auto [entry, isNew] = files->try_emplace(FileUtils::fullPathForFilename(file));
+    if (isNew) {
+        entry->second = FileUtils::getContents(file);
+        if (entry->second && entry->second->size() > size_t(INT_MAX)) entry->second.reset();
+        if (!entry->second && logMissing) log("TEXT: cannot open font '%s'", file.c_str());
+    }
+    return entry->second ? &*entry->second : nullptr;
+}
+
+// The asset file a font name is drawn with (chosen once per asset folder).
+std::string fontFileFor(const std::string& name) {
+    static auto* chosen = new std::map<std::string, std::string>();
+    const std::string key = FileUtils::fullPathForFilename(name);
+    auto found = chosen->find(key);
+    if (found != chosen->end()) return found->second;
+
+    const std::string lower = lowercase(name);
+    const char* shipped = lower.find("bold") != std::string::npos ? kSansBold : kSansRegular;
+    std::string file = shipped;
+    if (isFontFileName(lower) && fontBytes(name, false)) {
+        file = name;
+    } else if (!lower.empty() && lower.rfind("arial", 0) != 0) {
+        log("TEXT: no font '%s'; using '%s'", name.c_str(), shipped);
+    }
+    chosen->emplace(key, file);
+    return file;
+}
+
+TTF_Font* openFont(const std::string& file, int pixelSize) {
     static auto* fonts = new std::map<std::pair<std::string, int>, TTF_Font*>();
-    if (!path || !startFontRenderer()) return nullptr;
-    auto key = std::make_pair(std::string(path), pixelSize);
+    if (!startFontRenderer()) return nullptr;
+    auto key = std::make_pair(FileUtils::fullPathForFilename(file), pixelSize);
     auto found = fonts->find(key);
     if (found != fonts->end()) return found->second;
-    TTF_Font* font = TTF_OpenFont(path, pixelSize);
-    if (!font) log("TEXT: cannot open font '%s': %s", path, TTF_GetError());
+    TTF_Font* font = nullptr;
+    if (const std::string* bytes = fontBytes(file, true)) {
+        font = TTF_OpenFontRW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1, pixelSize);
+        if (!font) log("TEXT: cannot open font '%s': %s", file.c_str(), TTF_GetError());
+    }
     fonts->emplace(key, font);
     return font;
 }
@@ -66,8 +94,7 @@ TTF_Font* openFont(const char* path, int pixelSize) {
 
 FontPair fontsFor(const std::string& name, int pixelSize) {
     pixelSize = std::max(1, pixelSize);
-    return {openFont(containsBold(name) ? kSansBold : kSansRegular, pixelSize),
-            openFont(cjkFontPath(), pixelSize)};
+    return {openFont(fontFileFor(name), pixelSize), openFont(kCjk, pixelSize)};
 }
 
 }  // namespace engine

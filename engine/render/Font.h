@@ -1,7 +1,10 @@
-// The system fonts text is drawn in: "Arial" and any unknown name map to
-// Liberation Sans (its bold face when the name says bold), and a CJK font
-// supplies what that font lacks (Chinese). Fonts are opened once per size and
-// stay open for the life of the process; callers never close them.
+// The fonts text is drawn in, read from the assets as an app ships them:
+// "Arial" (and no name) maps to Liberation Sans, its bold face when the name
+// says bold; a font file of the assets is used by its name; and WenQuanYi
+// Micro Hei supplies what the primary font lacks (Chinese). Any other name, or
+// a font file that is not there, falls back to the shipped sans with one log
+// line. Each file is read once and each size opened once; both stay for the
+// life of the process, and callers never close them.
 #pragma once
 
 #include <SDL_ttf.h>
@@ -11,8 +14,8 @@
 namespace engine {
 
 struct FontPair {
-    TTF_Font* primary = nullptr;   // null when the font renderer or the font is missing
-    TTF_Font* fallback = nullptr;  // null when no CJK font is installed
+    TTF_Font* primary = nullptr;   // null when the font renderer or the font file is missing
+    TTF_Font* fallback = nullptr;  // null when the CJK font file is missing
 };
 
 // The fonts for a font name at a size in pixels (at least 1).

@@ -81,6 +81,11 @@ float Renderer::pixelsPerPoint() const {
         std::fabs(_designToPixels.a * _designToPixels.d - _designToPixels.b * _designToPixels.c));
 }
 
+void Renderer::setDesignToPixels(const AffineTransform& designToPixels) {
+    _designToPixels = designToPixels;
+    _pictureDensity = pictureDensityFor(pixelsPerPoint());
+}
+
 void Renderer::drawScene(Node* scene, const View& view) {
     SDL_RenderSetClipRect(_sdl, nullptr);
     SDL_SetRenderDrawColor(_sdl, 0, 0, 0, 255);
@@ -90,14 +95,14 @@ void Renderer::drawScene(Node* scene, const View& view) {
 }
 
 void Renderer::drawTree(Node* root, const AffineTransform& designToPixels) {
-    _designToPixels = designToPixels;
+    setDesignToPixels(designToPixels);
     _clips.clear();
     applyClip();
     if (root) visit(root, root->getParent() ? root->getParent()->nodeToWorldTransform() : AffineTransform{});
 }
 
 void Renderer::drawTree(Node* root, const AffineTransform& designToPixels, const Rect& clipInPixels) {
-    _designToPixels = designToPixels;
+    setDesignToPixels(designToPixels);
     _clips.assign(1, clipInPixels);
     applyClip();
     if (root) visit(root, root->getParent() ? root->getParent()->nodeToWorldTransform() : AffineTransform{});
@@ -168,7 +173,7 @@ void Renderer::applyClip() {
 
 void Renderer::drawTexture(const Texture& texture, const Rect& rect, const DrawState& state, bool additive) {
     if (state.opacity == 0) return;
-    SDL_Texture* sdlTexture = texture.textureFor(_sdl);
+    SDL_Texture* sdlTexture = texture.textureFor(_sdl, _pictureDensity);
     if (!sdlTexture) return;
     SDL_SetTextureBlendMode(sdlTexture, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     AffineTransform toPixels = _designToPixels.concat(state.transform);

@@ -2,6 +2,8 @@
 // of arrival), negative z-orders before their parent, the rest after; opacity
 // and tint as displayed values; clipping nodes clip their children; the
 // design area letterboxed into the target by the view's show-all transform.
+// Pictures are drawn in the variant nearest the mapping's pixels per point
+// (Texture.h); sizes and places stay in design points.
 // The desktop renders into a window, the headless runner into a software
 // surface of the frame's size. Does not own the SDL renderer, but when it is
 // destroyed it takes back the textures pictures made for that renderer, so
@@ -50,6 +52,8 @@ class Renderer {
     void drawPart(Node* part, const struct DrawState& owner);
 
   private:
+    // Also picks the picture variant this mapping draws.
+    void setDesignToPixels(const AffineTransform& designToPixels);
     void visit(Node* node, const AffineTransform& parentToDesign);
     void visitChildren(Node* node, size_t first, size_t last, const AffineTransform& nodeToDesign);
     // False when the clip leaves nothing to draw.
@@ -59,6 +63,7 @@ class Renderer {
 
     SDL_Renderer* _sdl;
     AffineTransform _designToPixels;
+    int _pictureDensity = 1;
     std::vector<Rect> _clips;       // in pixels; nested clips are intersected
     std::vector<Node*> _drawOrder;  // reused by every frame: children sorted for drawing
 };

@@ -3,9 +3,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <set>
 #include <string_view>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
@@ -106,34 +109,79 @@ SDL_Surface* decodePicture(const std::string& file) {
 
 }  // namespace
 
-Texture::Texture(SDL_Surface* surface)
-    : _surface(surface), _size(surface ? Size(float(surface->w), float(surface->h)) : Size()) {
+int pictureDensityFor(float pixelsPerPoint) {
+    return std::clamp(int(std::lround(pixelsPerPoint)), 1, kMaxPictureDensity);
+}
+
+std::string pictureVariantName(const std::string& file, int density) {
+    if (density <= 1) return file;
+    size_t slash = file.rfind('/');
+    size_t dot = file.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = file.size();
+    return file.substr(0, dot) + "@" + std::to_string(density) + "x" + file.substr(dot);
+}
+
+Texture::Texture(SDL_Surface* surface) : Texture(surface, std::string()) {}
+
+Texture::Texture(SDL_Surface* surface, std::string file)
+    : _file(std::move(file)), _size(surface ? Size(float(surface->w), float(surface->h)) : Size()) {
+    _images[0].surface = surface;
     liveTextures().insert(this);
 }
 
 Texture::~Texture() {
     liveTextures().erase(this);
-    for (RendererTexture& slot : _textures) {
-        if (slot.texture) SDL_DestroyTexture(slot.texture);
+    for (Image& image : _images) {
+        for (RendererTexture& slot : image.textures) {
+            if (slot.texture) SDL_DestroyTexture(slot.texture);
+        }
+        if (image.surface) SDL_FreeSurface(image.surface);
     }
-    if (_surface) SDL_FreeSurface(_surface);
 }
 
-SDL_Texture* Texture::textureFor(SDL_Renderer* renderer) const {
-    if (!_surface || !renderer) return nullptr;
+SDL_Texture* Texture::textureFor(SDL_Renderer* renderer, int density) const {
+    if (!renderer) return nullptr;
+    return imageFor(density).textureFor(renderer);
+}
+
+// The sharpest variant up to the density asked for; a variant with no file is
+// normal (a downloaded picture has none) and costs one look on first use.
+Texture::Image& Texture::imageFor(int density) const {
+    for (int d = std::min(density, kMaxPictureDensity); d > 1 && !_file.empty(); --d) {
+        Image& image = _images[d - 1];
+        if (!image.lookedFor) {
+            image.lookedFor = true;
+            std::string variant = pictureVariantName(_file, d);
+            if (FileUtils::isFileExist(variant)) image.surface = decodePicture(variant);
+        }
+        if (image.surface) return image;
+    }
+    return _images[0];
+}
+
+SDL_Texture* Texture::Image::textureFor(SDL_Renderer* renderer) {
+    if (!surface) return nullptr;
     for (int i = 0; i < 2; ++i) {
-        if (_textures[i].renderer == renderer && _textures[i].texture) {
-            _lastUsed = i;
-            return _textures[i].texture;
+        if (textures[i].renderer == renderer && textures[i].texture) {
+            lastUsed = i;
+            return textures[i].texture;
         }
     }
     // An empty slot, else the one used longer ago.
-    int slot = !_textures[0].texture ? 0 : !_textures[1].texture ? 1 : 1 - _lastUsed;
-    if (_textures[slot].texture) SDL_DestroyTexture(_textures[slot].texture);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, _surface);
-    _textures[slot] = {texture ? renderer : nullptr, texture};
-    _lastUsed = slot;
+    int slot = !textures[0].texture ? 0 : !textures[1].texture ? 1 : 1 - lastUsed;
+    if (textures[slot].texture) SDL_DestroyTexture(textures[slot].texture);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    textures[slot] = {texture ? renderer : nullptr, texture};
+    lastUsed = slot;
     return texture;
+}
+
+void Texture::Image::forget(SDL_Renderer* renderer) {
+    for (RendererTexture& slot : textures) {
+        if (slot.renderer != renderer) continue;
+        if (slot.texture) SDL_DestroyTexture(slot.texture);
+        slot = {};
+    }
 }
 
 SDL_Surface* Texture::createSurface(int width, int height) {
@@ -142,11 +190,7 @@ SDL_Surface* Texture::createSurface(int width, int height) {
 
 void Texture::forgetRenderer(SDL_Renderer* renderer) {
     for (const Texture* texture : liveTextures()) {
-        for (RendererTexture& slot : texture->_textures) {
-            if (slot.renderer != renderer) continue;
-            if (slot.texture) SDL_DestroyTexture(slot.texture);
-            slot = {};
-        }
+        for (Image& image : texture->_images) image.forget(renderer);
     }
 }
 
@@ -161,7 +205,7 @@ std::shared_ptr<Texture> TextureCache::load(const std::string& file) {
     if (found != _textures.end()) return found->second;  // a failed name stays null: one log line
 
     std::shared_ptr<Texture> texture;
-    if (SDL_Surface* surface = decodePicture(file)) texture = std::make_shared<Texture>(surface);
+    if (SDL_Surface* surface = decodePicture(file)) texture = std::make_shared<Texture>(surface, file);
     _textures.emplace(file, texture);
     return texture;
 }

@@ -3,6 +3,12 @@
 // for a renderer on first draw. Rendered text is a picture too (TextRaster.h).
 // The cache owns its pictures through shared pointers; a node that shows a
 // picture holds one too, so a picture lives while anything shows it.
+//
+// Density: a picture file "a/b.png" may have sharper variants "a/b@2x.png" and
+// "a/b@3x.png" beside it, with two and three times its pixels. Its size stays
+// the plain file's, in design points; a renderer drawing at so many pixels per
+// point asks for the variant of that density (pictureDensityFor), which is
+// decoded on first use and falls back to the next smaller one where missing.
 #pragma once
 
 #include <map>
@@ -17,18 +23,32 @@ struct SDL_Renderer;
 
 namespace engine {
 
+// The densities pictures come in: 1x, 2x and 3x.
+constexpr int kMaxPictureDensity = 3;
+
+// The variant a view with this many pixels per design point draws: the
+// nearest of 1x, 2x and 3x (1.5 and up is 2x, 2.5 and up 3x).
+int pictureDensityFor(float pixelsPerPoint);
+
+// "a/b.png" at density 2 is "a/b@2x.png"; at density 1 the name itself.
+std::string pictureVariantName(const std::string& file, int density);
+
 class Texture {
   public:
-    explicit Texture(SDL_Surface* surface);  // takes the surface
+    // Takes the surface; the picture has no other variant (rendered text).
+    explicit Texture(SDL_Surface* surface);
+    // The plain picture of a file; its variants are looked for beside the file.
+    Texture(SDL_Surface* surface, std::string file);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
+    // In design points: the plain picture's pixels.
     Size getSize() const { return _size; }
-    SDL_Surface* surface() const { return _surface; }
-    // The renderer's texture for this picture, made on first use; null for an
-    // empty picture or when the renderer cannot make it.
-    SDL_Texture* textureFor(SDL_Renderer* renderer) const;
+    SDL_Surface* surface() const { return _images[0].surface; }
+    // The renderer's texture for this picture at a density (1 to 3), made on
+    // first use; null for an empty picture or when the renderer cannot make it.
+    SDL_Texture* textureFor(SDL_Renderer* renderer, int density = 1) const;
     // Destroys every picture's texture made for this renderer. Call it before
     // destroying an SDL renderer that has drawn pictures, so no picture keeps
     // a texture that died with it.
@@ -38,16 +58,26 @@ class Texture {
     static SDL_Surface* createSurface(int width, int height);
 
   private:
-    SDL_Surface* _surface;
-    Size _size;
     // Two renderers draw in turn when a screenshot is taken (the window's and
     // the render target's): each keeps its texture instead of remaking it.
     struct RendererTexture {
         SDL_Renderer* renderer = nullptr;
         SDL_Texture* texture = nullptr;
     };
-    mutable RendererTexture _textures[2];
-    mutable int _lastUsed = 0;
+    // One decoded variant and the textures renderers made of it.
+    struct Image {
+        SDL_Surface* surface = nullptr;
+        bool lookedFor = false;  // a sharper variant: whether its file was tried
+        RendererTexture textures[2];
+        int lastUsed = 0;
+        SDL_Texture* textureFor(SDL_Renderer* renderer);
+        void forget(SDL_Renderer* renderer);
+    };
+    Image& imageFor(int density) const;
+
+    std::string _file;  // where the variants are looked for; empty: there are none
+    Size _size;
+    mutable Image _images[kMaxPictureDensity];  // by density - 1
 };
 
 class TextureCache {

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
@@ -23,6 +25,14 @@ const char* const kSelectValue = "SELECT value FROM kv WHERE key = ?1";
 const char* const kUpsertValue =
     "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 const char* const kDeleteValue = "DELETE FROM kv WHERE key = ?1";
+
+// Opening happens once, before the first frame, and may wait for the lock as long as a start-up can.
+constexpr int kOpenLockWaitMs = 2000;
+
+bool isLockCode(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
 
 bool fileExists(const std::string& path) {
     struct stat info {};
@@ -52,13 +62,25 @@ struct KeyValueStore::Impl {
     bool triedDefault = false;
     int batchDepth = 0;
     bool transactionOpen = false;
+    // Writes the file could not take for its lock (nullopt: a delete). While any
+    // wait, every new write joins them and all are committed in one transaction,
+    // so the file only ever holds the game's writes up to some point, as a kill
+    // leaves it. batchDeferred: the running batch found the file locked.
+    std::map<std::string, std::optional<sqlite3_int64>> pending;
+    bool batchDeferred = false;
+    bool lockLogged = false;
+    int lockWaitMs = KeyValueStore::kFrameLockWaitMs;
     // What the file holds for each key read or written since the open (nullopt:
     // no row). Every read through SQLite in WAL mode takes and drops file locks,
     // a few microseconds a get; the game reads the same keys every frame, and
     // nothing else writes the file while it runs.
     std::unordered_map<std::string, std::optional<sqlite3_int64>> known;
 
-    ~Impl() { closeDatabase(); }
+    // At the process's exit what is still kept is lost, as in a kill (the engine's end flushed it).
+    ~Impl() {
+        pending.clear();
+        closeDatabase();
+    }
 
     bool ensureOpen(KeyValueStore& store) {
         if (db) return true;
@@ -69,6 +91,13 @@ struct KeyValueStore::Impl {
 
     void closeDatabase() {
         if (transactionOpen) endTransaction();
+        batchDeferred = false;
+        if (db && !flushPending()) {
+            engine::log("STORE: '%s' is still locked; %zu kept writes are lost", path.c_str(),
+                        pending.size());
+        }
+        pending.clear();
+        lockLogged = false;
         known.clear();
         for (sqlite3_stmt** statement : {&select, &upsert, &erase}) {
             sqlite3_finalize(*statement);
@@ -78,15 +107,18 @@ struct KeyValueStore::Impl {
         db = nullptr;
     }
 
-    bool exec(const char* sql) {
+    bool exec(const char* sql) { return run(sql) == SQLITE_OK; }
+
+    // The result code of `sql`; a failure other than the lock is logged.
+    int run(const char* sql, bool lockIsExpected = false) {
         char* message = nullptr;
         int code = sqlite3_exec(db, sql, nullptr, nullptr, &message);
-        if (code != SQLITE_OK) {
+        if (code != SQLITE_OK && !(lockIsExpected && isLockCode(code))) {
             engine::log("STORE: '%s' failed in '%s': %s", sql, path.c_str(),
                         message ? message : sqlite3_errstr(code));
         }
         sqlite3_free(message);
-        return code == SQLITE_OK;
+        return code;
     }
 
     // Runs a one-row query and returns its first column as text ("" on failure).
@@ -109,7 +141,7 @@ struct KeyValueStore::Impl {
     OpenOutcome tryOpen(std::string* reason) {
         int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (code != SQLITE_OK) return failure(code, reason);
-        sqlite3_busy_timeout(db, 2000);
+        sqlite3_busy_timeout(db, kOpenLockWaitMs);
         std::string mode = queryText("PRAGMA journal_mode=WAL", &code);
         if (code != SQLITE_OK) return failure(code, reason);
         // A file system without shared memory keeps the rollback journal: sets
@@ -128,6 +160,7 @@ struct KeyValueStore::Impl {
         if (code != SQLITE_OK) return failure(code, reason);
         queryText("SELECT count(*) FROM kv", &code);
         if (code != SQLITE_OK) return failure(code, reason);
+        sqlite3_busy_timeout(db, lockWaitMs);
         return OpenOutcome::Ready;
     }
 
@@ -198,6 +231,7 @@ struct KeyValueStore::Impl {
     }
 
     std::optional<sqlite3_int64> read(const std::string& key) {
+        if (auto waiting = pending.find(key); waiting != pending.end()) return waiting->second;
         auto cached = known.find(key);
         if (cached != known.end()) return cached->second;
         sqlite3_bind_text(select, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -216,29 +250,75 @@ struct KeyValueStore::Impl {
         return value;
     }
 
-    // Runs a bound write; the cache learns the new state only when it is in the file.
-    void runWrite(sqlite3_stmt* statement, const std::string& key, std::optional<sqlite3_int64> newValue) {
-        int code = sqlite3_step(statement);
+    bool deferring() const { return batchDeferred || (!transactionOpen && !pending.empty()); }
+
+    void keepForLater(const std::string& key, std::optional<sqlite3_int64> value) {
+        pending[key] = value;
+        if (lockLogged) return;
+        lockLogged = true;
+        engine::log("STORE: '%s' is locked by another program; writes are kept in memory until it is free",
+                    path.c_str());
+    }
+
+    // Runs the bound upsert or delete; the cache learns the new state only when it is in the file.
+    int step(sqlite3_stmt* statement, const std::string& key, std::optional<sqlite3_int64> value) {
+        sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (value) sqlite3_bind_int64(statement, 2, *value);
+        const int code = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        return code;
+    }
+
+    void put(const std::string& key, std::optional<sqlite3_int64> value) {
+        if (deferring()) return keepForLater(key, value);
+        const int code = step(value ? upsert : erase, key, value);
         if (code == SQLITE_DONE) {
-            known[key] = newValue;
+            known[key] = value;
+        } else if (isLockCode(code) && !transactionOpen) {
+            keepForLater(key, value);
         } else {
-            engine::log("STORE: cannot %s '%s': %s", newValue ? "write" : "delete", key.c_str(),
+            engine::log("STORE: cannot %s '%s': %s", value ? "write" : "delete", key.c_str(),
                         sqlite3_errmsg(db));
             known.erase(key);
         }
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
     }
 
-    void write(const std::string& key, sqlite3_int64 value) {
-        sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        sqlite3_bind_int64(upsert, 2, value);
-        runWrite(upsert, key, value);
+    void beginBatch() {
+        if (!pending.empty()) return;  // the batch joins the writes already waiting
+        const int code = run("BEGIN IMMEDIATE", true);
+        transactionOpen = code == SQLITE_OK;
+        if (isLockCode(code)) batchDeferred = true;
     }
 
-    void remove(const std::string& key) {
-        sqlite3_bind_text(erase, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        runWrite(erase, key, std::nullopt);
+    void endBatch() {
+        if (transactionOpen) endTransaction();
+        // A batch that found the lock held has just waited for it: the next frame tries again.
+        if (!std::exchange(batchDeferred, false)) flushPending();
+    }
+
+    // All kept writes in one transaction; false while the file stays locked.
+    bool flushPending() {
+        if (pending.empty()) return true;
+        if (batchDepth > 0 || !db) return false;
+        const int begun = run("BEGIN IMMEDIATE", true);
+        if (isLockCode(begun)) return false;
+        bool written = begun == SQLITE_OK;
+        for (auto entry = pending.begin(); written && entry != pending.end(); ++entry) {
+            written = step(entry->second ? upsert : erase, entry->first, entry->second) == SQLITE_DONE;
+        }
+        if (written && exec("COMMIT")) {
+            for (const auto& [key, value] : pending) known[key] = value;
+        } else {
+            // Not the lock: the file cannot take them at all. Logged and dropped, as any failed write.
+            engine::log("STORE: cannot write %zu kept values to '%s': %s", pending.size(), path.c_str(),
+                        sqlite3_errmsg(db));
+            if (begun == SQLITE_OK) run("ROLLBACK");
+            known.clear();
+        }
+        pending.clear();
+        lockLogged = false;
+        return true;
     }
 };
 
@@ -295,7 +375,7 @@ void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
         engine::log("STORE: cannot write '%s': no store is open", key.c_str());
         return;
     }
-    _impl->write(key, value);
+    _impl->put(key, value);
 }
 
 bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) {
@@ -315,7 +395,7 @@ void KeyValueStore::deleteKey(const std::string& key) {
         engine::log("STORE: cannot delete '%s': no store is open", key.c_str());
         return;
     }
-    _impl->remove(key);
+    _impl->put(key, std::nullopt);
 }
 
 // Only the outermost Batch opens and commits the transaction; BEGIN
@@ -324,15 +404,20 @@ void KeyValueStore::deleteKey(const std::string& key) {
 KeyValueStore::Batch::Batch() {
     KeyValueStore& store = KeyValueStore::getInstance();
     Impl& impl = *store._impl;
-    if (impl.batchDepth++ == 0 && impl.ensureOpen(store)) {
-        impl.transactionOpen = impl.exec("BEGIN IMMEDIATE");
-    }
+    if (impl.batchDepth++ == 0 && impl.ensureOpen(store)) impl.beginBatch();
 }
 
 KeyValueStore::Batch::~Batch() {
     Impl& impl = *KeyValueStore::getInstance()._impl;
     if (impl.batchDepth == 0 || --impl.batchDepth > 0) return;
-    if (impl.transactionOpen && impl.db) impl.endTransaction();
+    if (impl.db) impl.endBatch();
 }
+
+void KeyValueStore::setLockWait(int milliseconds) {
+    _impl->lockWaitMs = milliseconds;
+    if (_impl->db) sqlite3_busy_timeout(_impl->db, milliseconds);
+}
+
+bool KeyValueStore::flushPendingWrites() { return _impl->flushPending(); }
 
 }  // namespace engine

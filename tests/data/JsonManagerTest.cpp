@@ -181,6 +181,18 @@ TEST_F(JsonManagerTest, MissingOrBrokenTablesLeaveThemEmptyWithoutALogLine) {
     EXPECT_TRUE(_log.empty());
 }
 
+TEST_F(JsonManagerTest, TablesNestedTooDeepAreRefusedWithOneLineEach) {
+    const std::string deep = "[{\"id\": 1, \"text\": " + std::string(400000, '[');
+    for (const char* table : {"Exterior.json", "Text.json", "Help.json"})
+        writeAsset(std::string("English_Json/") + table, deep);
+    EXPECT_TRUE(json()->init());
+    ASSERT_EQ(_log.size(), 3u);
+    for (const std::string& line : _log)
+        EXPECT_NE(line.find("nested deeper than"), std::string::npos) << line;
+    EXPECT_EQ(json()->getStringWithID(1), "");
+    EXPECT_EQ(json()->getPokerDiDeal(), "");
+}
+
 TEST_F(JsonManagerTest, AppearanceLookupsFallBackToTheFirstRowOfTheirHundred) {
     writeAsset("English_Json/Exterior.json", kExteriorRows);
     json()->init();

@@ -75,6 +75,12 @@ struct GameRecord {
     int moves = 0;
 };
 
+// The three keys of the best result.
+struct Best {
+    int score = 0, seconds = 0, moves = 0;
+    bool operator==(const Best&) const = default;
+};
+
 // Launches on the won position with these counters and steps to the frame in
 // which the table found the win (the win sequence has just started).
 inline bool launchWon(GameHarness& game, const Position& position, GameRecord record = {}) {

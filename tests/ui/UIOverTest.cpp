@@ -23,11 +23,6 @@ std::string label(UIOver* dialog, int tag) {
     return node ? node->text() : "<none>";
 }
 
-struct Best {
-    int score = 0, seconds = 0, moves = 0;
-    bool operator==(const Best&) const = default;
-};
-
 Best storedBest() {
     DataManager* data = DataManager::getInstance();
     return {data->getBestScore(), data->getBestTime(), data->getBestMove()};

@@ -1,5 +1,6 @@
 // Android packs the assets into the app: SDL reads a relative name from there.
 #include <SDL_rwops.h>
+#include <SDL_system.h>
 
 #include "engine/platform/Platform.h"
 
@@ -8,6 +9,11 @@ namespace engine::platform {
 SDL_RWops* openPackagedAsset(const std::string& name) {
     if (name.empty() || name.front() == '/') return nullptr;
     return SDL_RWFromFile(name.c_str(), "rb");
+}
+
+std::string defaultWritableFolder() {
+    const char* internal = SDL_AndroidGetInternalStoragePath();
+    return internal ? internal : "";
 }
 
 }  // namespace engine::platform

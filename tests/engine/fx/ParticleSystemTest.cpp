@@ -32,7 +32,28 @@ std::string burstPlist(const std::string& duration) {
 </dict></plist>)";
 }
 
-class ParticleSystemTest : public FxFixture {};
+class ParticleSystemTest : public FxFixture {
+  protected:
+    // A 4x4 white picture.
+    void writeDot(const std::string& name) {
+        SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(white, nullptr, SDL_MapRGBA(white->format, 255, 255, 255, 255));
+        std::filesystem::create_directories(std::filesystem::path(assets.file(name)).parent_path());
+        ASSERT_EQ(IMG_SavePNG(white, assets.file(name).c_str()), 0);
+        SDL_FreeSurface(white);
+    }
+    // Draws the parent's tree with the software renderer into `frame`, design points = pixels.
+    void drawInto(SDL_Surface* frame) {
+        SDL_Renderer* software = SDL_CreateSoftwareRenderer(frame);
+        SDL_SetRenderDrawColor(software, 0, 0, 0, 255);
+        SDL_RenderClear(software);
+        engine::Renderer renderer(software);
+        engine::AffineTransform designToPixels{1, 0, 0, -1, 0, static_cast<float>(frame->h)};  // y up
+        renderer.drawTree(parent, designToPixels);
+        SDL_RenderPresent(software);
+        SDL_DestroyRenderer(software);
+    }
+};
 
 TEST_F(ParticleSystemTest, FinishedSystemRemovesItselfAfterItsLastParticle) {
     writeAsset("animation/burst.plist", burstPlist("0.5"));
@@ -110,6 +131,9 @@ TEST_F(ParticleSystemTest, MissingOrMalformedFilesGiveNullAndOneLogLine) {
         {"number that is not",
          "<plist><dict><key>maxParticles</key><integer>many</integer>"
          "<key>particleLifespan</key><real>1</real></dict></plist>"},
+        {"number beyond any float",
+         "<plist><dict><key>maxParticles</key><integer>5</integer>"
+         "<key>particleLifespan</key><real>1e400</real></dict></plist>"},
         {"wrong kind for a known key",
          "<plist><dict><key>maxParticles</key><string>5</string>"
          "<key>particleLifespan</key><real>1</real></dict></plist>"},
@@ -129,11 +153,7 @@ TEST_F(ParticleSystemTest, MissingOrMalformedFilesGiveNullAndOneLogLine) {
 // Drawn by the software renderer: free particles stay where they were born,
 // grouped ones travel with the emitter.
 TEST_F(ParticleSystemTest, FreeParticlesStayWhereBornGroupedOnesFollowTheEmitter) {
-    SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(white, nullptr, SDL_MapRGBA(white->format, 255, 255, 255, 255));
-    std::filesystem::create_directories(assets.file("animation"));
-    ASSERT_EQ(IMG_SavePNG(white, assets.file("animation/dot.png").c_str()), 0);
-    SDL_FreeSurface(white);
+    writeDot("animation/dot.png");
     writeAsset("animation/still.plist", R"(<plist version="1.0"><dict>
       <key>duration</key><real>-1</real><key>emissionRate</key><real>100</real>
       <key>maxParticles</key><integer>1</integer><key>particleLifespan</key><real>10</real>
@@ -153,23 +173,60 @@ TEST_F(ParticleSystemTest, FreeParticlesStayWhereBornGroupedOnesFollowTheEmitter
         system->setPosition(150, 100);
 
         SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_Renderer* software = SDL_CreateSoftwareRenderer(frame);
-        SDL_SetRenderDrawColor(software, 0, 0, 0, 255);
-        SDL_RenderClear(software);
-        engine::Renderer renderer(software);
-        engine::AffineTransform designToPixels{1, 0, 0, -1, 0, 200};  // y up -> rows down
-        renderer.drawTree(parent, designToPixels);
-        SDL_RenderPresent(software);
+        drawInto(frame);
         auto litAt = [&](int x, int y) {
             auto* row = static_cast<uint8_t*>(frame->pixels) + (200 - y) * frame->pitch;
             return row[x * 4] > 200;  // red channel of RGBA32
         };
         EXPECT_EQ(litAt(50, 100), type == Type::Free);
         EXPECT_EQ(litAt(150, 100), type == Type::Grouped);
-        SDL_DestroyRenderer(software);
         SDL_FreeSurface(frame);
         system->removeFromParent();
     }
+}
+
+// A file asking for a billion particles, each up to ten million points wide,
+// must not take the memory of the machine when it is emitted and drawn.
+TEST_F(ParticleSystemTest, HostileSizesAndCountsAreCutToTheLimits) {
+    writeDot("animation/dot.png");
+    auto plist = [](const char* count, const char* texture) {
+        return std::string(R"(<plist version="1.0"><dict>
+          <key>duration</key><real>-1</real><key>emissionRate</key><real>1e9</real>
+          <key>particleLifespan</key><real>10</real>
+          <key>startParticleSize</key><real>1e5</real><key>startParticleSizeVariance</key><real>1e7</real>
+          <key>finishParticleSize</key><real>1e6</real><key>maxParticles</key><integer>)") +
+               count + "</integer>" + texture + "</dict></plist>";
+    };
+    // Counts, without a picture, so nothing is drawn.
+    writeAsset("animation/many.plist", plist("1000000000", ""));
+    ParticleSystem* many = ParticleSystem::create("animation/many.plist");
+    ASSERT_NE(many, nullptr);
+    parent->addChild(many);
+    stepFrames(2);
+    EXPECT_EQ(many->getParticleCount(), ParticleSystem::kMaxParticles);
+    many->removeFromParent();
+
+    // Sizes, drawn.
+    writeAsset("animation/wide.plist",
+               plist("2", "<key>textureFileName</key><string>animation/dot.png</string>"));
+    ParticleSystem* wide = ParticleSystem::create("animation/wide.plist");
+    ASSERT_NE(wide, nullptr);
+    wide->setPosition(320, 568);
+    parent->addChild(wide);
+    stepFrames(1);
+    ASSERT_EQ(wide->getParticleCount(), 2u);
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_RGBA32);
+    drawInto(frame);
+    auto litAt = [&](int x, int y) {
+        return static_cast<uint8_t*>(frame->pixels)[(1136 - y) * frame->pitch + x * 4] > 200;
+    };
+    const int half = static_cast<int>(ParticleSystem::kMaxParticleSize / 2);
+    EXPECT_TRUE(litAt(320 + half - 4, 568)) << "drawn at the largest size";
+    EXPECT_FALSE(litAt(320 + half + 4, 568)) << "and no larger";
+    SDL_FreeSurface(frame);
+
+    EXPECT_EQ(log.countContaining("animation/many.plist"), 1u);
+    EXPECT_EQ(log.countContaining("animation/wide.plist"), 1u);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "FxFixture.h"
@@ -193,10 +195,10 @@ TEST_F(SkeletalAnimationTest, CacheLoadsEachPathOnceAndFindsByName) {
 TEST_F(SkeletalAnimationTest, MissingOrMalformedFilesAreRefusedWithOneLogLine) {
     struct Case {
         const char* what;
-        const char* text;  // null: no file
+        std::optional<std::string> text;  // none: no file
     };
     const Case cases[] = {
-        {"missing file", nullptr},
+        {"missing file", std::nullopt},
         {"bad JSON", R"({"name": "x", )"},
         {"root not an object", "[]"},
         {"no name", R"({"bones": [], "movements": []})"},
@@ -205,6 +207,7 @@ TEST_F(SkeletalAnimationTest, MissingOrMalformedFilesAreRefusedWithOneLogLine) {
         {"track of an unknown bone",
          R"({"name": "x", "bones": [], "movements": [{"name": "1", "duration": 1,
              "tracks": [{"bone": "ghost", "keys": []}]}]})"},
+        {"nested 400,000 levels deep", "{\"name\": " + std::string(400000, '[')},
         {"key without time",
          R"({"name": "x", "bones": [{"name": "a", "image": "a.png"}], "movements": [{"name": "1",
              "duration": 1, "tracks": [{"bone": "a", "keys": [{"x": 1}]}]}]})"},
@@ -212,7 +215,7 @@ TEST_F(SkeletalAnimationTest, MissingOrMalformedFilesAreRefusedWithOneLogLine) {
     int n = 0;
     for (const Case& c : cases) {
         std::string name = "animation/bad" + std::to_string(n++) + ".ExportJson";
-        if (c.text) writeAsset(name, c.text);
+        if (c.text) writeAsset(name, *c.text);
         log.clear();
         EXPECT_FALSE(SkeletalAnimationCache::getInstance().addFile(name)) << c.what;
         EXPECT_EQ(log.count(), 1u) << c.what;

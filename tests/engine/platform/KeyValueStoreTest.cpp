@@ -13,6 +13,7 @@
 
 #include "LogCapture.h"
 #include "TempDir.h"
+#include "engine/core/Engine.h"
 #include "engine/io/FileUtils.h"
 
 using engine::KeyValueStore;
@@ -155,6 +156,47 @@ TEST_F(KeyValueStoreTest, BatchIsAllOrNothingAcrossSigkill) {
         EXPECT_EQ(present, inside ? 0 : 120);
         EXPECT_EQ(store().getIntegerForKey("card119", -1), inside ? -1 : 119);
     }
+}
+
+// Another program holds the file's write lock: the game's writes may not wait
+// for it frame after frame. They are kept in memory, reads see them, and the
+// first frame after the lock goes away commits them.
+TEST_F(KeyValueStoreTest, WritesWhileAnotherProgramHoldsTheLockWaitInMemory) {
+    store().setIntegerForKey("moves", 1);
+    store().setIntegerForKey("gone", 1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(storePath().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    log.clear();
+
+    store().setIntegerForKey("moves", 7);
+    {
+        KeyValueStore::Batch batch;
+        store().setIntegerForKey("card0", 10);
+        store().setBoolForKey("valid", true);
+    }
+    store().deleteKey("gone");
+    store().setIntegerForKey("moves", 8);
+    EXPECT_EQ(store().getIntegerForKey("moves"), 8);
+    EXPECT_EQ(store().getIntegerForKey("card0"), 10);
+    EXPECT_TRUE(store().getBoolForKey("valid"));
+    EXPECT_FALSE(store().hasKey("gone"));
+    EXPECT_FALSE(store().flushPendingWrites());
+    EXPECT_EQ(log.count(), 1u);
+    EXPECT_EQ(log.countContaining("locked"), 1u);
+
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    engine::Engine::getInstance().stepFrame(1.0f / 60);
+    EXPECT_TRUE(store().flushPendingWrites());
+
+    store().close();
+    ASSERT_TRUE(store().open(storePath()));
+    EXPECT_EQ(store().getIntegerForKey("moves"), 8);
+    EXPECT_EQ(store().getIntegerForKey("card0"), 10);
+    EXPECT_TRUE(store().getBoolForKey("valid"));
+    EXPECT_FALSE(store().hasKey("gone"));
+    EXPECT_EQ(log.count(), 1u);
 }
 
 TEST_F(KeyValueStoreTest, CorruptFileIsMovedAsideForAnEmptyStore) {

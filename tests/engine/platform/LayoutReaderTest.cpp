@@ -9,6 +9,7 @@
 #include "TempDir.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/JsonText.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
@@ -127,6 +128,29 @@ TEST_F(LayoutReaderTest, MalformedFilesGiveNullAndOneLogLine) {
         EXPECT_EQ(log.countContaining("LAYOUT:"), 1u) << c.what;
         EXPECT_EQ(log.countContaining("ui_file/Broken.csb"), 1u) << c.what;
     }
+}
+
+// Nesting is counted as the parser opens arrays and objects, without recursion.
+TEST_F(LayoutReaderTest, JsonNestedBeyondTheLimitIsRefusedAtTheLevelTooMany) {
+    auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    rapidjson::Document document;
+    engine::JsonError error;
+    EXPECT_TRUE(engine::parseJson(nested(engine::kMaxJsonDepth), document, error));
+    EXPECT_TRUE(document.IsArray());
+
+    EXPECT_FALSE(engine::parseJson(nested(engine::kMaxJsonDepth + 1), document, error));
+    EXPECT_TRUE(error.tooDeep);
+    EXPECT_EQ(error.offset, static_cast<size_t>(engine::kMaxJsonDepth));
+
+    EXPECT_FALSE(engine::parseJson("[1, ", document, error));
+    EXPECT_FALSE(error.tooDeep);
+
+    // Deep enough to overflow any recursive parser or tree walk.
+    const std::string hostile = std::string(400000, '[');
+    EXPECT_EQ(LayoutReader::loadFromString(hostile, "ui_file/Deep.csb"), nullptr);
+    EXPECT_EQ(log.countContaining("ui_file/Deep.csb"), 1u);
+    EXPECT_EQ(log.countContaining("nested deeper than"), 1u);
+    EXPECT_EQ(log.count(), 1u);
 }
 
 TEST_F(LayoutReaderTest, LoadsFilesFromTheAssetRoot) {

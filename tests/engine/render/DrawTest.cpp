@@ -309,6 +309,7 @@ TEST(LetterboxTest, TallDesignInAWideFrameHasBarsAtTheSides) {
     EXPECT_TRUE(isColor(frame.pixel(384, 1010), 255, 0, 0)) << "design y goes up: y 0..100 is at the bottom";
     EXPECT_TRUE(isColor(frame.pixel(384, 10), 255, 255, 255));
     scene->release();
+    AutoreleasePool::getInstance().drain();  // the pool still holds the scene: no frame ended here
 }
 
 }  // namespace

@@ -73,6 +73,62 @@ TEST_F(PictureTest, CorruptPictureCountsAsMissing) {
     EXPECT_EQ(_log, std::vector<std::string>{"TEXTURE: cannot load 'broken.png'"});
 }
 
+// A picture whose 1x, 2x and 3x variants differ in colour (and are really
+// two and three times the size), so a frame shows which one it drew.
+TEST_F(PictureTest, EachFrameDrawsTheVariantNearestItsPixelsPerPoint) {
+    writePicture("card.png", 40, 60, {255, 0, 0, 255});
+    writePicture("card@2x.png", 80, 120, {0, 255, 0, 255});
+    writePicture("card@3x.png", 120, 180, {0, 0, 255, 255});
+    writePicture("plain.png", 40, 60, {255, 255, 255, 255});  // no variants: every frame draws it
+    const Size design(64, 100);
+    struct Case {
+        int width, height;
+        Pixel card;
+    };
+    const Pixel red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255};
+    const Case cases[] = {
+        {.width = 32, .height = 50, .card = red},      // 0.5 pixels per point
+        {.width = 64, .height = 100, .card = red},     // 1
+        {.width = 94, .height = 147, .card = red},     // 1.47
+        {.width = 96, .height = 150, .card = green},   // 1.5: nearer 2 than 1
+        {.width = 108, .height = 192, .card = green},  // 1.69 (as 1080x1920 shows 640x1136)
+        {.width = 200, .height = 200, .card = green},  // 2: the height leaves bars at the sides
+        {.width = 154, .height = 240, .card = green},  // 2.4
+        {.width = 160, .height = 250, .card = blue},   // 2.5
+        {.width = 192, .height = 300, .card = blue},   // 3
+        {.width = 256, .height = 400, .card = blue},   // 4: there is nothing sharper than 3x
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        Scene* scene = Scene::create();
+        Sprite* card = Sprite::create("card.png");
+        Sprite* plain = Sprite::create("plain.png");
+        card->setPosition(16, 50);
+        plain->setPosition(48, 50);
+        scene->addChild(card);
+        scene->addChild(plain);
+        EXPECT_EQ(card->getContentSize(), Size(40, 60));  // always in design points
+
+        Frame frame(c.width, c.height, design);
+        frame.draw(scene);
+        EXPECT_TRUE(isColor(frame.at(5, 50), c.card.r, c.card.g, c.card.b)) << describe(frame.at(5, 50));
+        EXPECT_TRUE(isColor(frame.at(58, 50), 255, 255, 255)) << describe(frame.at(58, 50));
+    }
+    EXPECT_TRUE(_log.empty());
+
+    // A missing variant falls back to the next smaller one.
+    std::filesystem::remove(_assets / "card@3x.png");
+    TextureCache::getInstance().clear();
+    Scene* scene = Scene::create();
+    Sprite* card = Sprite::create("card.png");
+    card->setPosition(32, 50);
+    scene->addChild(card);
+    Frame frame(192, 300, design);
+    frame.draw(scene);
+    EXPECT_TRUE(isColor(frame.at(32, 50), 0, 255, 0)) << describe(frame.at(32, 50));
+    EXPECT_TRUE(_log.empty());
+}
+
 uint32_t crc32(const std::string& bytes) {
     uint32_t crc = 0xFFFFFFFF;
     for (unsigned char byte : bytes) {

@@ -48,6 +48,8 @@ class RenderTest : public ::testing::Test {
         _assets = std::filesystem::temp_directory_path() /
                   ("render-test-" + std::to_string(::getpid()) + "-" + std::to_string(_counter++));
         std::filesystem::create_directories(_assets);
+        // Text is drawn in the fonts the game ships with its assets.
+        std::filesystem::create_directory_symlink(KLONDIKE_TEST_ASSETS "/fonts", _assets / "fonts");
         FileUtils::setAssetRoot(_assets.string() + "/");
         FileUtils::setWritablePath(_assets.string() + "/out/");
         TextureCache::getInstance().clear();

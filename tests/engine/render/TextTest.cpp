@@ -30,6 +30,32 @@ TEST_F(TextTest, SizeGrowsWithTextAndFontSize) {
     EXPECT_EQ(sizeOf("", 24), Size(0, 0));
 }
 
+TEST_F(TextTest, AMissingFontFallsBackToTheShippedOneWithOneLogLine) {
+    struct Case {
+        std::string font;
+        std::string drawnAs;  // what the font is drawn with
+        std::string logged;   // the one line it logs; "" for none
+    };
+    const Case cases[] = {
+        {"Missing.ttf", "Arial", "no font 'Missing.ttf'; using 'fonts/LiberationSans-Regular.ttf'"},
+        {"Marker Felt", "Arial", "no font 'Marker Felt'; using 'fonts/LiberationSans-Regular.ttf'"},
+        {"fonts/Missing-Bold.otf", "Arial Bold",
+         "no font 'fonts/Missing-Bold.otf'; using 'fonts/LiberationSans-Bold.ttf'"},
+        {"fonts/LiberationSans-Bold.ttf", "Arial Bold", ""},  // a shipped file by its name
+        {"Arial", "Arial", ""},
+    };
+    for (const Case& c : cases) {
+        _log.clear();
+        for (float size : {24.0f, 30.0f, 24.0f}) {
+            EXPECT_EQ(sizeOf("Score 88", size, c.font), sizeOf("Score 88", size, c.drawnAs)) << c.font;
+        }
+        const std::vector<std::string> expected =
+            c.logged.empty() ? std::vector<std::string>{} : std::vector<std::string>{"TEXT: " + c.logged};
+        EXPECT_EQ(_log, expected) << c.font;
+    }
+    EXPECT_NE(sizeOf("Score 88", 24, "Arial").width, sizeOf("Score 88", 24, "Arial Bold").width);
+}
+
 TEST_F(TextTest, ChineseTextFallsBackToTheCjkFont) {
     Size one = sizeOf("分", 24);
     Size two = sizeOf("分数", 24);
