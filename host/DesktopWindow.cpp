@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "bridge/DesktopBridge.h"
+#include <SDL_image.h>
+
 #include "engine/audio/AudioPlayer.h"
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
@@ -11,6 +12,8 @@
 #include "engine/platform/Clock.h"
 #include "engine/scene/FrameDirty.h"
 #include "engine/scene/Scene.h"
+#include "host/GameFiles.h"
+#include "host/KeyShortcuts.h"
 
 namespace host {
 
@@ -18,6 +21,8 @@ namespace {
 
 // The window takes at most this share of the usable display.
 constexpr double kScreenShare = 0.9;
+// A window kept from the last run opens there only when this much of it (in points, each way) is on a screen.
+constexpr int kVisibleToTakeHold = 64;
 
 SDL_Point windowSizeFor(int frameWidth, int frameHeight) {
     SDL_Rect usable{0, 0, frameWidth, frameHeight};
@@ -25,7 +30,8 @@ SDL_Point windowSizeFor(int frameWidth, int frameHeight) {
     const double scale =
         std::min(kScreenShare * usable.h / frameHeight, kScreenShare * usable.w / frameWidth);
     // Truncated, so the window never passes the share (rounding 921.6 up would).
-    return {std::max(1, static_cast<int>(frameWidth * scale)), std::max(1, static_cast<int>(frameHeight * scale))};
+    return {std::max(1, static_cast<int>(frameWidth * scale)),
+            std::max(1, static_cast<int>(frameHeight * scale))};
 }
 
 Uint64 ticksFor(double seconds) {
@@ -52,21 +58,20 @@ DesktopWindow::~DesktopWindow() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool DesktopWindow::open(const HostOptions& options) {
+bool DesktopWindow::open(const HostOptions& options, const std::string& dataDir) {
     engine::Clock::useReal();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        engine::log("klondike: cannot open a window (%s)", SDL_GetError());
-        return false;
-    }
     _frameWidth = options.frameWidth;
     _frameHeight = options.frameHeight;
-    const SDL_Point size = windowSizeFor(_frameWidth, _frameHeight);
-    _window = SDL_CreateWindow("Klondike", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+    _dataDir = dataDir;
+    _placement = readWindowPlacement(_dataDir);
+    const SDL_Rect place = initialPlacement();
+    _window = SDL_CreateWindow(gameTitle(), place.x, place.y, place.w, place.h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!_window) {
         engine::log("klondike: cannot open a window (%s)", SDL_GetError());
         return false;
     }
+    setWindowIcon();
     // Pictures are scaled to the window: smooth them.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     // No vsync: the loop paces itself at the engine's frame interval and sleeps in between.
@@ -143,10 +148,7 @@ void DesktopWindow::handleEvent(const SDL_Event& event) {
             handleWindowEvent(event.window);
             break;
         case SDL_KEYDOWN:
-            if (!event.key.repeat &&
-                (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_BACKSPACE)) {
-                bridge::DesktopBridge::deliverBackKey();
-            }
+            handleKey(event.key);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -176,11 +178,16 @@ void DesktopWindow::handleWindowEvent(const SDL_WindowEvent& event) {
             _minimised = false;
             engine::markFrameDirty();
             break;
-        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            rememberPlacement();
+            [[fallthrough]];
+        case SDL_WINDOWEVENT_EXPOSED:
             // The window's pixels are gone or rescaled: draw the frame again although the scene did not
             // change.
             engine::markFrameDirty();
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            rememberPlacement();
             break;
         default:
             break;
@@ -204,6 +211,64 @@ void DesktopWindow::handleMouseButton(const SDL_MouseButtonEvent& event, bool do
         SDL_CaptureMouse(SDL_FALSE);
         engine.getTouchDispatcher().touchEnded(point);
     }
+}
+
+void DesktopWindow::handleKey(const SDL_KeyboardEvent& event) {
+    if (event.repeat) return;  // a held key acts once
+    const Shortcut shortcut = shortcutFor(event.keysym);
+    if (shortcut == Shortcut::FullScreen) {
+        toggleFullScreen();
+    } else if (shortcut != Shortcut::None) {
+        deliverToGame(shortcut);
+    }
+}
+
+SDL_Rect DesktopWindow::initialPlacement() const {
+    if (_placement && _placement->frameWidth == _frameWidth && _placement->frameHeight == _frameHeight) {
+        const SDL_Rect kept{_placement->x, _placement->y, _placement->width, _placement->height};
+        // Still on a screen (a monitor may have gone since): enough of it shows to take hold of.
+        for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+            SDL_Rect bounds, shown;
+            if (SDL_GetDisplayUsableBounds(display, &bounds) == 0 &&
+                SDL_IntersectRect(&kept, &bounds, &shown) && shown.w >= kVisibleToTakeHold &&
+                shown.h >= kVisibleToTakeHold) {
+                return kept;
+            }
+        }
+    }
+    const SDL_Point size = windowSizeFor(_frameWidth, _frameHeight);
+    return {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y};
+}
+
+void DesktopWindow::setWindowIcon() {
+    const std::string file = findGameFiles().windowIcon;
+    SDL_Surface* icon = IMG_Load(file.c_str());
+    if (!icon) {
+        engine::log("klondike: no window icon (%s)", IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(_window, icon);
+    SDL_FreeSurface(icon);
+}
+
+void DesktopWindow::rememberPlacement() {
+    constexpr Uint32 kNotPlain =
+        SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED;
+    if (!_window || (SDL_GetWindowFlags(_window) & kNotPlain)) return;
+    WindowPlacement now{.frameWidth = _frameWidth, .frameHeight = _frameHeight};
+    SDL_GetWindowPosition(_window, &now.x, &now.y);
+    SDL_GetWindowSize(_window, &now.width, &now.height);
+    if (_placement == now) return;
+    _placement = now;
+    writeWindowPlacement(_dataDir, now);
+}
+
+void DesktopWindow::toggleFullScreen() {
+    const bool fullScreen = SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(_window, fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        engine::log("klondike: cannot change to full screen (%s)", SDL_GetError());
+    }
+    engine::markFrameDirty();
 }
 
 bool DesktopWindow::frameToDesign(int x, int y, engine::Vec2& designPoint) const {

@@ -1,20 +1,25 @@
 // The desktop host: a resizable window showing the device's frame scaled to
 // fit the screen, letterboxed, sharp on high-DPI screens; frames in real
 // time at the engine's frame interval, sleeping until the next frame or an
-// event when nothing changes. The left mouse button is the finger, Escape
-// and Backspace the back key; minimising sends the game to the background.
-// Owns the SDL window, its renderer and the engine Renderer over it.
+// event when nothing changes. The left mouse button is the finger, the keys
+// are those of host/KeyShortcuts (F11 toggles full screen); minimising sends
+// the game to the background. The window comes back where the player left it
+// (host/WindowPlacement). Owns the SDL window, its renderer and the engine
+// Renderer over it.
 #pragma once
 
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "engine/base/Types.h"
 #include "engine/render/Renderer.h"
 #include "host/FrameDriver.h"
 #include "host/FrameSurface.h"
 #include "host/Options.h"
+#include "host/WindowPlacement.h"
 
 namespace host {
 
@@ -25,8 +30,9 @@ class DesktopWindow : public FrameDriver {
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;
 
-    // Before the game launches: real clock, window, renderer, sound. False (and a log line) when it fails.
-    bool open(const HostOptions& options);
+    // Before the game launches, after connectToDisplay: real clock, window, renderer, sound.
+    // False (and a log line) when it fails.
+    bool open(const HostOptions& options, const std::string& dataDir);
 
     void runFrames(long count) override;
     // Runs until the window is closed or the game ends the engine.
@@ -40,6 +46,13 @@ class DesktopWindow : public FrameDriver {
     void handleEvent(const SDL_Event& event);
     void handleWindowEvent(const SDL_WindowEvent& event);
     void handleMouseButton(const SDL_MouseButtonEvent& event, bool down);
+    void handleKey(const SDL_KeyboardEvent& event);
+    // Where the window opens: as the player left it when that is still on a screen, else centred.
+    SDL_Rect initialPlacement() const;
+    void setWindowIcon();
+    // Kept while the window is a plain window: a full-screen or maximised size is no size to come back to.
+    void rememberPlacement();
+    void toggleFullScreen();
     // A frame pixel (as SDL reports the mouse through the logical size) in design points;
     // false when it lies outside the design area.
     bool frameToDesign(int x, int y, engine::Vec2& designPoint) const;
@@ -49,6 +62,8 @@ class DesktopWindow : public FrameDriver {
     std::unique_ptr<engine::Renderer> _renderer;
     std::unique_ptr<FrameSurface> _shots;  // made on the first screenshot
     int _frameWidth = 0, _frameHeight = 0;
+    std::string _dataDir;
+    std::optional<WindowPlacement> _placement;  // as read at start, then as last written
     bool _touching = false;
     bool _minimised = false;
     Uint64 _lastFrame = 0;

@@ -17,6 +17,7 @@
 
 #include "host/DataDir.h"
 #include "host/DesktopWindow.h"
+#include "host/DisplayConnection.h"
 #include "host/DumpOutput.h"
 #include "host/GameFiles.h"
 #include "host/GameLaunch.h"
@@ -136,13 +137,18 @@ int main(int argc, char** argv) {
     }
     checkPaths(options);
     checkGameFiles(options);
-    const std::string dataDir = prepareDataDir(options);
     if (options.headless) {
+        const std::string dataDir = prepareDataDir(options);
         host::HeadlessRunner runner;
         const bool prepared = runner.prepare(options);
         leave(run(runner, prepared, options, dataDir));
     }
+    if (std::string problem; !host::connectToDisplay(problem)) {
+        leaveWithUsageError("no display to open the window on (" + problem +
+                            "); run with --headless to play without one");
+    }
+    const std::string dataDir = prepareDataDir(options);
     host::DesktopWindow window;
-    const bool prepared = window.open(options);
+    const bool prepared = window.open(options, dataDir);
     leave(run(window, prepared, options, dataDir));
 }

@@ -2,6 +2,7 @@
 // start panel and destruction.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "bridge/BridgeAd.h"
@@ -60,6 +61,23 @@ engine::Label* makeLabel(const std::string& text, const engine::Vec2& anchor) {
     return label;
 }
 
+// The toolbar, left to right, in the order of MainScene::ToolbarButton: picture,
+// place (a share of the width) and handler.
+struct ToolbarEntry {
+    const char* picture;
+    float fraction;
+    void (MainScene::*handler)(engine::Ref*, engine::TouchEventType);
+};
+const ToolbarEntry kToolbar[] = {
+    {"ui_res/Bt_Set.png", 0.1f, &MainScene::onSetEvt},
+    {"ui_res/Bt_Replay.png", 0.3f, &MainScene::onStartEvt},
+    // The centre button takes its touches and does nothing with them.
+    {"ui_res/Bt_GameCenter.png", 0.5f, nullptr},
+    {"ui_res/Bt_Tips.png", 0.7f, &MainScene::onPromptEvt},
+    {"ui_res/Bt_CheXiao.png", 0.9f, &MainScene::onRetreatEvt},
+};
+static_assert(std::size(kToolbar) == MainScene::kToolbarButtonCount);
+
 engine::Layout* makeFullScreenLayout(const engine::Size& size) {
     engine::Layout* layout = engine::Layout::create();
     layout->setContentSize(size);
@@ -97,17 +115,33 @@ struct LayoutHelpers {
         return button;
     }
 
-    static void addFooterButton(MainScene* table, const char* picture, float fraction,
-                                void (MainScene::*handler)(engine::Ref*, engine::TouchEventType)) {
-        engine::Button* button = engine::Button::create(picture);
+    static engine::Button* addFooterButton(MainScene* table, const ToolbarEntry& entry) {
+        engine::Button* button = engine::Button::create(entry.picture);
         button->setTouchEnabled(true);
-        button->setPosition(fraction * table->_winSize.width, table->_footer->getContentSize().height / 2);
-        if (handler) {
-            button->addTouchEventListener([table, handler](engine::Ref* sender, engine::TouchEventType type) {
-                (table->*handler)(sender, type);
-            });
+        button->setPosition(entry.fraction * table->_winSize.width,
+                            table->_footer->getContentSize().height / 2);
+        if (entry.handler) {
+            button->addTouchEventListener(
+                [table, handler = entry.handler](engine::Ref* sender, engine::TouchEventType type) {
+                    (table->*handler)(sender, type);
+                });
         }
         table->_footer->addChild(button);
+        return button;
+    }
+
+    // What a tap on the toolbar would meet first when the toolbar is shown: a dialog over
+    // the table, the start panel, or the mask of a move in flight.
+    static bool isToolbarCovered(const MainScene* table) {
+        if (table->_touchMask->isTouchEnabled() || table->_startLayout->isVisible()) return true;
+        const engine::Node* scene = table->getParent();
+        if (!scene) return false;
+        bool aboveTable = false;
+        for (const engine::Node* node : scene->sortedChildren()) {
+            if (aboveTable && node->isVisible()) return true;
+            aboveTable |= node == table;
+        }
+        return false;
     }
 };
 
@@ -327,12 +361,26 @@ void MainScene::createFooter() {
     _footer->setPosition(0, 0);
     addChild(_footer);
 
-    LayoutHelpers::addFooterButton(this, "ui_res/Bt_Set.png", 0.1f, &MainScene::onSetEvt);
-    LayoutHelpers::addFooterButton(this, "ui_res/Bt_Replay.png", 0.3f, &MainScene::onStartEvt);
-    // The centre button takes its touches and does nothing with them.
-    LayoutHelpers::addFooterButton(this, "ui_res/Bt_GameCenter.png", 0.5f, nullptr);
-    LayoutHelpers::addFooterButton(this, "ui_res/Bt_Tips.png", 0.7f, &MainScene::onPromptEvt);
-    LayoutHelpers::addFooterButton(this, "ui_res/Bt_CheXiao.png", 0.9f, &MainScene::onRetreatEvt);
+    for (size_t i = 0; i < std::size(kToolbar); ++i) {
+        _toolbarButtons[i] = LayoutHelpers::addFooterButton(this, kToolbar[i]);
+    }
+}
+
+void MainScene::pressToolbarButton(ToolbarButton which) {
+    const ToolbarEntry& entry = kToolbar[static_cast<size_t>(which)];
+    engine::Widget* button = _toolbarButtons[static_cast<size_t>(which)];
+    if (!entry.handler || !button || LayoutHelpers::isToolbarCovered(this)) return;
+    // The handlers act when a touch ends on their button; that is all a tap brings them.
+    (this->*entry.handler)(button, engine::TouchEventType::Ended);
+}
+
+MainScene* MainScene::getRunningTable() {
+    engine::Scene* scene = engine::Engine::getInstance().getRunningScene();
+    if (!scene) return nullptr;
+    for (engine::Node* child : scene->getChildren()) {
+        if (auto* table = dynamic_cast<MainScene*>(child)) return table;
+    }
+    return nullptr;
 }
 
 void MainScene::createStartLayout() {

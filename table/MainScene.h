@@ -179,6 +179,17 @@ class MainScene : public engine::Layer {
     void gestureCallback();
     void pokerBgCallback();
 
+    // The toolbar's buttons, left to right.
+    enum class ToolbarButton { Settings, Start, GameCenter, Hint, Undo };
+    static constexpr size_t kToolbarButtonCount = 5;
+    // A press of a toolbar button that is no touch (the desktop's keys): the
+    // button's own handler runs as for a tap on it, also while the toolbar is
+    // slid away, and not while a tap could not reach the toolbar (a dialog, the
+    // start panel or the mask of a move over it).
+    void pressToolbarButton(ToolbarButton button);
+    // The table of the running scene, or null before the launch and after the end.
+    static MainScene* getRunningTable();
+
     // --- read access for the table's helpers and tests ----------------------------------
     const engine::Size& getWinSize() const { return _winSize; }
     const int* getPokerOrder() const { return _pokerOrder; }
@@ -271,6 +282,7 @@ class MainScene : public engine::Layer {
     float _playTime = 0;
     bool _isTiming = false;
     engine::Layout* _footer = nullptr;
+    engine::Widget* _toolbarButtons[kToolbarButtonCount] = {};
     bool _isFooterShown = true;
     int _extraIndex = -1;
     int _promptTime = 0;

@@ -25,6 +25,10 @@ struct VirtualDisplay::Api {
     Status (*queryTree)(Display*, Window, Window*, Window*, Window**, unsigned*) = nullptr;
     Status (*getWindowAttributes)(Display*, Window, XWindowAttributes*) = nullptr;
     int (*resizeWindow)(Display*, Window, unsigned, unsigned) = nullptr;
+    int (*moveWindow)(Display*, Window, int, int) = nullptr;
+    Status (*fetchName)(Display*, Window, char**) = nullptr;
+    int (*getWindowProperty)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                             unsigned long*, unsigned char**) = nullptr;
     int (*freeMemory)(void*) = nullptr;
     int (*fakeMotion)(Display*, int, int, int, unsigned long) = nullptr;
     int (*fakeButton)(Display*, unsigned, Bool, unsigned long) = nullptr;
@@ -41,8 +45,9 @@ struct VirtualDisplay::Api {
         return find(x11, "XOpenDisplay", openDisplay) && find(x11, "XCloseDisplay", closeDisplay) &&
                find(x11, "XSync", sync) && find(x11, "XQueryTree", queryTree) &&
                find(x11, "XGetWindowAttributes", getWindowAttributes) &&
-               find(x11, "XResizeWindow", resizeWindow) && find(x11, "XFree", freeMemory) &&
-               find(x11, "XStringToKeysym", stringToKeysym) &&
+               find(x11, "XResizeWindow", resizeWindow) && find(x11, "XMoveWindow", moveWindow) &&
+               find(x11, "XFetchName", fetchName) && find(x11, "XGetWindowProperty", getWindowProperty) &&
+               find(x11, "XFree", freeMemory) && find(x11, "XStringToKeysym", stringToKeysym) &&
                find(x11, "XKeysymToKeycode", keysymToKeycode) && find(x11, "XInternAtom", internAtom) &&
                find(x11, "XSendEvent", sendEvent) && find(xtst, "XTestFakeMotionEvent", fakeMotion) &&
                find(xtst, "XTestFakeButtonEvent", fakeButton) && find(xtst, "XTestFakeKeyEvent", fakeKey);
@@ -144,6 +149,44 @@ void VirtualDisplay::resizeTopWindow(int width, int height) {
     _api->sync(display, False);
 }
 
+void VirtualDisplay::moveTopWindow(int x, int y) {
+    auto* display = static_cast<Display*>(_display);
+    _api->moveWindow(display, _topWindow, x, y);
+    _api->sync(display, False);
+}
+
+std::string VirtualDisplay::topWindowTitle() {
+    char* name = nullptr;
+    if (!_api->fetchName(static_cast<Display*>(_display), _topWindow, &name) || !name) return "";
+    std::string title = name;
+    _api->freeMemory(name);
+    return title;
+}
+
+int VirtualDisplay::topWindowIconWidth() {
+    auto* display = static_cast<Display*>(_display);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom icon = _api->internAtom(display, "_NET_WM_ICON", False);
+    if (_api->getWindowProperty(display, _topWindow, icon, 0, 2, False, AnyPropertyType, &type, &format,
+                                &count, &after, &data) != Success ||
+        !data) {
+        return 0;
+    }
+    // Format-32 properties come as longs: width, height, then the pixels.
+    const int width = count >= 2 && format == 32 ? static_cast<int>(reinterpret_cast<long*>(data)[0]) : 0;
+    _api->freeMemory(data);
+    return width;
+}
+
+void VirtualDisplay::movePointer(int x, int y) {
+    auto* display = static_cast<Display*>(_display);
+    _api->fakeMotion(display, -1, x, y, 0);
+    _api->sync(display, False);
+}
+
 void VirtualDisplay::dragLeftButton(int fromX, int fromY, int toX, int toY) {
     auto* display = static_cast<Display*>(_display);
     _api->fakeMotion(display, -1, fromX, fromY, 0);
@@ -153,11 +196,15 @@ void VirtualDisplay::dragLeftButton(int fromX, int fromY, int toX, int toY) {
     _api->sync(display, False);
 }
 
-void VirtualDisplay::tapKey(const char* keysymName) {
+void VirtualDisplay::tapKey(const char* keysymName, const char* heldKeysymName) {
     auto* display = static_cast<Display*>(_display);
-    const KeyCode key = _api->keysymToKeycode(display, _api->stringToKeysym(keysymName));
+    auto code = [&](const char* name) { return _api->keysymToKeycode(display, _api->stringToKeysym(name)); };
+    const KeyCode key = code(keysymName);
+    const KeyCode held = heldKeysymName ? code(heldKeysymName) : 0;
+    if (held) _api->fakeKey(display, held, True, 0);
     _api->fakeKey(display, key, True, 0);
     _api->fakeKey(display, key, False, 0);
+    if (held) _api->fakeKey(display, held, False, 0);
     _api->sync(display, False);
 }
 

@@ -28,11 +28,18 @@ class VirtualDisplay {
     // The largest viewable top-level window, waiting up to `timeoutSeconds` for one.
     bool findTopWindow(WindowGeometry& geometry, int timeoutSeconds = 20);
     void resizeTopWindow(int width, int height);
+    void moveTopWindow(int x, int y);
+    // The top window's name (WM_NAME) and the width of the first picture of its _NET_WM_ICON (0: none).
+    std::string topWindowTitle();
+    int topWindowIconWidth();
+    // The pointer alone: with no window manager, the keyboard goes to the window under it.
+    void movePointer(int x, int y);
     // Left button pressed at one point, moved, released at another; returns when the server has taken it.
     void dragLeftButton(int fromX, int fromY, int toX, int toY);
     void clickLeftButton(int x, int y) { dragLeftButton(x, y, x, y); }
-    // Presses and releases the key of an X keysym name ("Escape", "BackSpace").
-    void tapKey(const char* keysymName);
+    // Presses and releases the key of an X keysym name ("Escape", "BackSpace"), with
+    // another one held meanwhile when named ("Control_L").
+    void tapKey(const char* keysymName, const char* heldKeysymName = nullptr);
     // Asks the top window to close, as a window manager's close button does.
     void closeTopWindow();
 

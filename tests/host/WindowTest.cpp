@@ -1,9 +1,14 @@
-// The desktop window under a virtual X server: a few real frames, then a
-// screenshot at the frame's size whatever the window's size.
+// The desktop window under a virtual X server: a few real frames and a
+// screenshot at the frame's size whatever the window's size; the mouse through
+// the letterbox; the keys reaching the toolbar's handlers and the back key;
+// the window's title and icon; its place kept across runs; no display at all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <tuple>
 
 #include "ChildProcess.h"
@@ -43,21 +48,23 @@ std::pair<int, int> onScreen(const WindowGeometry& window, float designX, float 
     return {static_cast<int>(left + designX * scale), static_cast<int>(top + (1136 - designY) * scale)};
 }
 
+// The script runs in the window too: the commands, then a dump, which answers once the frames before it have
+// run.
+bool dumpAfter(Interactive& klondike, const std::string& commands, rapidjson::Document& document) {
+    klondike.writeLine(commands);
+    klondike.writeLine("dump -");
+    std::string line;
+    return klondike.readLine(line) && parseJson(line, document);
+}
+
 TEST_F(WindowTest, MouseClicksReachTheTableThroughTheLetterboxAlsoAfterAResize) {
     VirtualDisplay display;
     std::string why;
     if (!display.start(1280, 1024, why)) GTEST_SKIP() << why;
     Interactive klondike({"--script", "-", "--assets", KLONDIKE_TEST_ASSETS, "--data-dir", path("data")},
                          {display.environmentEntry(), "SDL_AUDIODRIVER=dummy"});
-    // The script runs in the window too; each dump answers once the frames before it have run.
-    auto dumpAfter = [&](const std::string& frames, rapidjson::Document& document) {
-        klondike.writeLine(frames);
-        klondike.writeLine("dump -");
-        std::string line;
-        return klondike.readLine(line) && parseJson(line, document);
-    };
     rapidjson::Document dealt, first, resized, second;
-    ASSERT_TRUE(dumpAfter("wait 3", dealt));
+    ASSERT_TRUE(dumpAfter(klondike, "wait 3", dealt));
     float stockX = 0, stockY = 0;
     ASSERT_TRUE(slotCentre(dealt["scene"], 0, stockX, stockY));
     const size_t stock = cardsInSlot(dealt["scene"], 0);
@@ -66,17 +73,17 @@ TEST_F(WindowTest, MouseClicksReachTheTableThroughTheLetterboxAlsoAfterAResize) 
 
     auto [x, y] = onScreen(window, stockX, stockY);
     display.clickLeftButton(x, y);
-    ASSERT_TRUE(dumpAfter("frames 60", first));
+    ASSERT_TRUE(dumpAfter(klondike, "frames 60", first));
     EXPECT_EQ(cardsInSlot(first["scene"], 0), stock - 1);
 
     // Twice as wide: bars left and right, the table in the middle at the same scale.
     display.resizeTopWindow(window.width * 2, window.height);
-    ASSERT_TRUE(dumpAfter("frames 10", resized));
+    ASSERT_TRUE(dumpAfter(klondike, "frames 10", resized));
     ASSERT_TRUE(display.findTopWindow(window));
     EXPECT_GT(window.width, window.height) << "the window was not resized";
     std::tie(x, y) = onScreen(window, stockX, stockY);
     display.clickLeftButton(x, y);
-    ASSERT_TRUE(dumpAfter("frames 60", second));
+    ASSERT_TRUE(dumpAfter(klondike, "frames 60", second));
     EXPECT_EQ(cardsInSlot(second["scene"], 0), stock - 2);
     EXPECT_EQ(klondike.finish(), 0);
 }
@@ -116,6 +123,193 @@ TEST_F(WindowTest, EscapeIsTheBackKeyAndClosingTheWindowEndsTheEngineSoTheTableS
     rapidjson::Document restored;
     ASSERT_TRUE(parseJson(relaunch.out, restored)) << relaunch.err;
     EXPECT_EQ(cardsOf(restored["scene"]), cardsOf(dealt["scene"])) << "closing the window saves the table";
+}
+
+// The table's own layers, found in a dump by what they are.
+constexpr int kStartPanelZOrder = 200;
+constexpr int kCardAnimationTag = 1001;  // a card's jitter, the hint's on demand
+
+const rapidjson::Value& tableOf(const rapidjson::Value& scene) {
+    for (const auto& child : scene["children"].GetArray()) {
+        if (std::string(child["type"].GetString()) == "MainScene") return child;
+    }
+    return scene;
+}
+
+bool isStartPanelShown(const rapidjson::Document& dump) {
+    for (const auto& child : tableOf(dump["scene"])["children"].GetArray()) {
+        if (child["z"].GetInt() == kStartPanelZOrder) return child["visible"].GetBool();
+    }
+    return false;
+}
+
+float toolbarY(const rapidjson::Document& dump) {
+    for (const auto& child : tableOf(dump["scene"])["children"].GetArray()) {
+        if (child.HasMember("image") && std::string(child["image"].GetString()) == "ui_res/Bg_Footer.png") {
+            return child["pos"][1].GetFloat();
+        }
+    }
+    return NAN;
+}
+
+bool runsActionTagged(const rapidjson::Value& node, int tag) {
+    for (const auto& action : node["actions"].GetArray()) {
+        if (action.GetInt() == tag) return true;
+    }
+    for (const auto& child : node["children"].GetArray()) {
+        if (runsActionTagged(child, tag)) return true;
+    }
+    return false;
+}
+
+// A window on a private X server with the game dealt in it, the pointer over it
+// (without a window manager the keyboard goes to the window under the pointer).
+class DealtWindowTest : public ScratchTest {
+  protected:
+    void SetUp() override {
+        ScratchTest::SetUp();
+        std::string why;
+        if (!display.start(1280, 1024, why)) GTEST_SKIP() << why;
+        klondike = std::make_unique<Interactive>(
+            std::vector<std::string>{"--script", "-", "--assets", KLONDIKE_TEST_ASSETS, "--data-dir",
+                                     path("data")},
+            std::vector<std::string>{display.environmentEntry(), "SDL_AUDIODRIVER=dummy"});
+        ASSERT_TRUE(dumpAfter(*klondike, "wait 3", dealt));
+        ASSERT_TRUE(display.findTopWindow(window));
+        display.movePointer(window.x + window.width / 2, window.y + window.height / 2);
+    }
+    void TearDown() override {
+        if (klondike) {
+            EXPECT_EQ(klondike->finish(), 0);
+        }
+        ScratchTest::TearDown();
+    }
+    // A tap on the stock through the script: one card drawn once it has landed.
+    void drawFromStock(rapidjson::Document& drawn) {
+        float x = 0, y = 0;
+        ASSERT_TRUE(slotCentre(dealt["scene"], 0, x, y));
+        klondike->writeLine("tap " + std::to_string(x) + " " + std::to_string(y));
+        ASSERT_TRUE(dumpAfter(*klondike, "frames 60", drawn));
+        ASSERT_EQ(cardsInSlot(drawn["scene"], 0), cardsInSlot(dealt["scene"], 0) - 1);
+    }
+
+    VirtualDisplay display;
+    std::unique_ptr<Interactive> klondike;
+    rapidjson::Document dealt;
+    WindowGeometry window;
+};
+
+TEST_F(DealtWindowTest, KeysPressTheToolbarButtonsAlsoWithTheToolbarSlidAway) {
+    rapidjson::Document drawn, undone, hinted, slid, opened;
+    drawFromStock(drawn);
+
+    display.tapKey("z", "Control_L");
+    ASSERT_TRUE(dumpAfter(*klondike, "frames 60", undone));
+    EXPECT_EQ(cardsOf(undone["scene"]), cardsOf(dealt["scene"])) << "Ctrl+Z takes the draw back";
+
+    display.tapKey("h");
+    ASSERT_TRUE(dumpAfter(*klondike, "frames 5", hinted));
+    EXPECT_TRUE(runsActionTagged(tableOf(hinted["scene"]), kCardAnimationTag)) << "H shows a hint";
+
+    // Once the hinted card is still, a tap on the bare table slides the toolbar away; N still opens the
+    // start panel.
+    klondike->writeLine("wait 2");
+    klondike->writeLine("tap 320 300");
+    ASSERT_TRUE(dumpAfter(*klondike, "frames 60", slid));
+    ASSERT_LT(toolbarY(slid), 0) << "the toolbar did not slide away";
+    EXPECT_FALSE(isStartPanelShown(slid));
+    display.tapKey("n");
+    ASSERT_TRUE(dumpAfter(*klondike, "frames 30", opened));
+    EXPECT_TRUE(isStartPanelShown(opened)) << "N opens the start panel";
+}
+
+TEST_F(DealtWindowTest, KeysDoNothingWhileADialogCoversTheTable) {
+    constexpr int kExitDialogTag = 999991;
+    rapidjson::Document drawn, asked, after;
+    drawFromStock(drawn);
+    display.tapKey("BackSpace");
+    ASSERT_TRUE(dumpAfter(*klondike, "frames 30", asked));
+    ASSERT_TRUE(hasTag(asked["scene"], kExitDialogTag)) << "Backspace should open the exit dialog";
+
+    display.tapKey("z", "Control_L");
+    display.tapKey("h");
+    display.tapKey("n");
+    ASSERT_TRUE(dumpAfter(*klondike, "frames 30", after));
+    EXPECT_EQ(cardsOf(after["scene"]), cardsOf(drawn["scene"])) << "no undo behind the dialog";
+    EXPECT_FALSE(isStartPanelShown(after));
+    EXPECT_FALSE(runsActionTagged(tableOf(after["scene"]), kCardAnimationTag)) << "no hint behind the dialog";
+}
+
+// One run of the window on the display until it is closed; `look` sees it meanwhile.
+void runWindowUntilClosed(VirtualDisplay& display, const std::vector<std::string>& arguments,
+                          const std::function<void(Interactive&, WindowGeometry&)>& look) {
+    Interactive klondike(arguments, {display.environmentEntry(), "SDL_AUDIODRIVER=dummy"});
+    rapidjson::Document shown;
+    ASSERT_TRUE(dumpAfter(klondike, "frames 5", shown));
+    WindowGeometry window;
+    ASSERT_TRUE(display.findTopWindow(window));
+    look(klondike, window);
+    display.closeTopWindow();
+    klondike.writeLine("frames 30");
+    EXPECT_EQ(klondike.finish(), 0);
+}
+
+TEST_F(WindowTest, TheWindowComesBackWhereItWasLeftButNotAtItsFullScreenSize) {
+    VirtualDisplay display;
+    std::string why;
+    if (!display.start(1280, 1024, why)) GTEST_SKIP() << why;
+    const std::vector<std::string> arguments = {"--script",           "-",          "--assets",
+                                                KLONDIKE_TEST_ASSETS, "--data-dir", path("data")};
+    const WindowGeometry left{100, 40, 400, 700};
+    runWindowUntilClosed(display, arguments, [&](Interactive& klondike, WindowGeometry& window) {
+        EXPECT_EQ(display.topWindowTitle(), "Klondike");
+        EXPECT_EQ(display.topWindowIconWidth(), 128);
+        display.moveTopWindow(left.x, left.y);
+        display.resizeTopWindow(left.width, left.height);
+        rapidjson::Document dump;
+        ASSERT_TRUE(dumpAfter(klondike, "frames 10", dump));
+        // Full screen: with no window manager on the server the screen is not filled, so the test
+        // fills it as one would. That size is no size to come back to.
+        display.movePointer(left.x + 50, left.y + 50);
+        display.tapKey("F11");
+        ASSERT_TRUE(dumpAfter(klondike, "frames 10", dump));
+        display.moveTopWindow(0, 0);
+        display.resizeTopWindow(1280, 1024);
+        ASSERT_TRUE(dumpAfter(klondike, "frames 10", dump));
+        ASSERT_TRUE(display.findTopWindow(window));
+        EXPECT_EQ(window.width, 1280);
+    });
+    const auto kept = readFile(path("data/window.txt"));
+    EXPECT_EQ(kept, "640 1136 100 40 400 700\n");
+
+    runWindowUntilClosed(display, arguments, [&](Interactive&, WindowGeometry& window) {
+        EXPECT_EQ(std::tie(window.x, window.y, window.width, window.height),
+                  std::tie(left.x, left.y, left.width, left.height));
+    });
+    // Another device frame starts at its own size, fitted to the screen; so does a damaged file, and a
+    // place no screen shows any more.
+    const int fittedHeight = static_cast<int>(1024 * 0.9);
+    std::vector<std::string> tablet = arguments;
+    tablet.insert(tablet.end(), {"--frame", "768x1024"});
+    runWindowUntilClosed(display, tablet, [&](Interactive&, WindowGeometry& window) {
+        EXPECT_NE(window.width, left.width);
+        EXPECT_EQ(window.height, fittedHeight);
+    });
+    for (const char* damaged : {"640 1136 100 40 400\n", "640 1136 5000 40 400 700\n"}) {
+        writeFile("data/window.txt", damaged);
+        runWindowUntilClosed(display, arguments, [&](Interactive&, WindowGeometry& window) {
+            EXPECT_EQ(window.height, fittedHeight) << damaged;
+        });
+    }
+}
+
+TEST_F(WindowTest, WithoutADisplayItSaysSoInOneLineAndSuggestsHeadless) {
+    const Finished run = runKlondike({"--assets", KLONDIKE_TEST_ASSETS, "--data-dir", path("data")}, "",
+                                     {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    EXPECT_EQ(run.status, 2);
+    ASSERT_EQ(linesOf(run.err).size(), 1u) << run.err;
+    EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(path("data"))) << "nothing is set up for a window that cannot open";
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+// The desktop window's way to a display. A window is only worth opening on a
+// display a player sees (X11 or Wayland): SDL would otherwise fall back to a
+// driver that draws nowhere, and the game would run invisibly.
+#pragma once
+
+#include <string>
+
+namespace host {
+
+// Starts SDL's video on the display the environment names (SDL_VIDEODRIVER,
+// when set, is the user's own choice and is left to SDL). False, with the
+// problem in a few words, when there is no display to show a window on.
+bool connectToDisplay(std::string& problem);
+
+}  // namespace host
