@@ -23,6 +23,8 @@ bool FrameSurface::create(int width, int height) {
         return false;
     }
     _renderer = std::make_unique<engine::Renderer>(_sdlRenderer);
+    // The surface keeps its pixels between frames: each frame redraws only what changed.
+    _renderer->setDamageTracking(true);
     return true;
 }
 

@@ -22,6 +22,9 @@ constexpr int kIdleSecondsBeforeHint = 20;
 constexpr float kJitterDuration = 0.2f;
 constexpr float kJitterStrengthX = 12;
 constexpr float kGlowFadeDuration = 1.0f;
+// The glow's opacity changes by at most 8 of 255 a step at this rate, and
+// the table redraws only the glow's box at it.
+constexpr float kGlowStepsPerSecond = 30;
 constexpr float kStockPulseScale = 1.05f;
 constexpr float kStockPulseDuration = 0.08f;
 constexpr float kStockBlinkDuration = 0.15f;
@@ -31,8 +34,10 @@ constexpr float kStockBlinkDuration = 0.15f;
 struct HintHelpers {
     // The endless fade-out / fade-in of the glow.
     static engine::Action* glowPulse() {
-        return engine::RepeatForever::create(engine::Sequence::create(
-            engine::FadeOut::create(kGlowFadeDuration), engine::FadeIn::create(kGlowFadeDuration)));
+        return engine::Paced::create(
+            engine::RepeatForever::create(engine::Sequence::create(
+                engine::FadeOut::create(kGlowFadeDuration), engine::FadeIn::create(kGlowFadeDuration))),
+            kGlowStepsPerSecond);
     }
 
     // The glow under a card or slot: it is re-ordered after the glow so that it draws above it.

@@ -361,6 +361,40 @@ void RepeatForever::stop() {
     Action::stop();
 }
 
+Paced* Paced::create(Action* action, float stepsPerSecond) {
+    if (!action || stepsPerSecond <= 0) return nullptr;
+    auto* paced = new Paced();
+    action->retain();
+    paced->_inner = action;
+    paced->_interval = 1.0 / stepsPerSecond;
+    return autoreleased(paced);
+}
+
+Paced::~Paced() {
+    if (_inner) _inner->release();
+}
+
+void Paced::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    _inner->startWithTarget(target);
+    _gathered = 0;
+    _first = true;
+}
+
+void Paced::step(float dt) {
+    _gathered += dt;
+    // A millionth of a second of slack: two frames of 1/60 s make one step at 30 a second.
+    if (!_first && _gathered < _interval - 1e-6) return;
+    _inner->step(_first ? 0.0f : static_cast<float>(_gathered));
+    _first = false;
+    _gathered = 0;
+}
+
+void Paced::stop() {
+    _inner->stop();
+    Action::stop();
+}
+
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     if (!action) return nullptr;
     auto* repeat = new Repeat();

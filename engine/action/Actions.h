@@ -172,6 +172,25 @@ class RepeatForever : public Action {
     ActionInterval* _inner = nullptr;  // retained
 };
 
+// Steps its inner action at most `stepsPerSecond` times a second, each time
+// with the time gathered since the last step (its first step at once): a slow
+// fade that needs no more changes a second than that redraws no more often.
+class Paced : public Action {
+  public:
+    static Paced* create(Action* action, float stepsPerSecond);
+    ~Paced() override;
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    void stop() override;
+    bool isDone() const override { return _inner->isDone(); }
+
+  protected:
+    Action* _inner = nullptr;  // retained
+    double _interval = 0;
+    double _gathered = 0;
+    bool _first = true;
+};
+
 // Repeats its inner action `times` times.
 class Repeat : public ActionInterval {
   public:

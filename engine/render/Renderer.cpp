@@ -3,9 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/View.h"
+#include "engine/render/ScaledPictures.h"
 #include "engine/render/TextRaster.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
@@ -13,6 +15,11 @@
 namespace engine {
 
 namespace {
+
+// Scaled pictures at least this large (pixels) are drawn from a scaled copy
+// made once; smaller ones (particles, whose sizes change every frame) are
+// scaled as they are drawn.
+constexpr int kScaledCopyArea = 48 * 48;
 
 // Without rotation a quad is an axis-aligned rectangle: SDL's copy path is the
 // fast one (the software renderer blits it directly).
@@ -29,20 +36,44 @@ SDL_FRect pixelBox(const Vec2& p0, const Vec2& p1) {
     return {std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
 }
 
+// The pixels a software renderer fills for a float rectangle: it truncates each of x, y, w and h.
+SDL_Rect softwarePlacement(const SDL_FRect& r) { return {int(r.x), int(r.y), int(r.w), int(r.h)}; }
+
+// Every pixel a float rectangle (or a rasterised shape inside it) may touch.
+SDL_Rect outwardBox(float left, float top, float right, float bottom) {
+    const int x = int(std::floor(left)) - 1, y = int(std::floor(top)) - 1;
+    return {x, y, int(std::ceil(right)) + 1 - x, int(std::ceil(bottom)) + 1 - y};
+}
+
 SDL_Rect toSdlRect(const Rect& r) {
     return {int(r.origin.x), int(r.origin.y), int(r.size.width), int(r.size.height)};
 }
 
-// The intersection of two pixel rectangles; an empty one when they do not overlap.
-Rect intersect(const Rect& a, const Rect& b) {
-    float left = std::max(a.getMinX(), b.getMinX()), right = std::min(a.getMaxX(), b.getMaxX());
-    float top = std::max(a.getMinY(), b.getMinY()), bottom = std::min(a.getMaxY(), b.getMaxY());
-    return {left, top, std::max(0.f, right - left), std::max(0.f, bottom - top)};
+bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+bool operator==(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+uint64_t mix(uint64_t hash, uint64_t value) {
+    return hash ^ (value + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2));
+}
+uint64_t mix(uint64_t hash, float value) { return mix(hash, uint64_t(std::bit_cast<uint32_t>(value))); }
+uint64_t mix(uint64_t hash, const SDL_Rect& r) {
+    return mix(mix(hash, uint64_t(uint32_t(r.x)) << 32 | uint32_t(r.y)),
+               uint64_t(uint32_t(r.w)) << 32 | uint32_t(r.h));
+}
+uint64_t mix(uint64_t hash, const SDL_FRect& r) { return mix(mix(mix(mix(hash, r.x), r.y), r.w), r.h); }
+uint64_t mix(uint64_t hash, const SDL_Color& c) {
+    return mix(hash, uint64_t(c.r) | uint64_t(c.g) << 8 | uint64_t(c.b) << 16 | uint64_t(c.a) << 24);
 }
 
 // The four corners of a node-space rectangle in pixels, in the order
 // top-left, top-right, bottom-right, bottom-left of the picture.
-void cornersInPixels(const AffineTransform& m, const Rect& r, SDL_Vertex (&quad)[4]) {
+void cornersInPixels(const AffineTransform& m, const Rect& r, SDL_Color color, SDL_Vertex* quad) {
     const Vec2 corners[4] = {{r.getMinX(), r.getMaxY()},
                              {r.getMaxX(), r.getMaxY()},
                              {r.getMaxX(), r.getMinY()},
@@ -50,24 +81,29 @@ void cornersInPixels(const AffineTransform& m, const Rect& r, SDL_Vertex (&quad)
     const SDL_FPoint texCoords[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (int i = 0; i < 4; ++i) {
         Vec2 p = m.apply(corners[i]);
-        quad[i].position = {p.x, p.y};
-        quad[i].tex_coord = texCoords[i];
+        quad[i] = {{p.x, p.y}, color, texCoords[i]};
     }
-}
-
-void drawQuad(SDL_Renderer* sdl, SDL_Texture* texture, SDL_Vertex (&quad)[4], SDL_Color color) {
-    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    for (SDL_Vertex& vertex : quad) vertex.color = color;
-    SDL_RenderGeometry(sdl, texture, quad, 4, kIndices, 6);
 }
 
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* sdlRenderer) : _sdl(sdlRenderer) {}
+Renderer::Renderer(SDL_Renderer* sdlRenderer) : _sdl(sdlRenderer) {
+    SDL_RendererInfo info{};
+    _software = _sdl && SDL_GetRendererInfo(_sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    if (_software) _scaled = std::make_unique<ScaledPictures>(_sdl);
+}
 
 // Pictures outlive renderers (the caches keep them): none may keep a texture
 // that dies with the SDL renderer.
-Renderer::~Renderer() { Texture::forgetRenderer(_sdl); }
+Renderer::~Renderer() {
+    _scaled.reset();
+    Texture::forgetRenderer(_sdl);
+}
+
+void Renderer::setDamageTracking(bool enabled) {
+    _tracking = enabled;
+    _damage.invalidate();
+}
 
 AffineTransform Renderer::designToPixels(const View& view) {
     // Pixel y grows downwards: the design area's top edge is the viewport's top row.
@@ -86,33 +122,76 @@ void Renderer::setDesignToPixels(const AffineTransform& designToPixels) {
     _pictureDensity = pictureDensityFor(pixelsPerPoint());
 }
 
+// --- frames -------------------------------------------------------------------
+
 void Renderer::drawScene(Node* scene, const View& view) {
-    SDL_RenderSetClipRect(_sdl, nullptr);
-    SDL_SetRenderDrawColor(_sdl, 0, 0, 0, 255);
-    SDL_RenderClear(_sdl);
-    if (scene) drawTree(scene, designToPixels(view), view.getViewportInPixels());
-    SDL_RenderPresent(_sdl);
+    _drawn.clear();
+    _drawCalls = 0;
+    const Rect viewport = view.getViewportInPixels();
+    build(scene, designToPixels(view), &viewport);
+    if (_tracking) {
+        _drawn = _damage.endFrame(_target);
+        keepWholeCommandsUncut(_drawn);
+        if (_drawn.empty()) return;  // nothing changed on screen: nothing drawn, nothing shown
+        for (const SDL_Rect& area : _drawn) draw(&area, true);
+    } else {
+        _drawn.assign(1, _target);
+        draw(nullptr, true);
+    }
+    present();
 }
 
 void Renderer::drawTree(Node* root, const AffineTransform& designToPixels) {
-    setDesignToPixels(designToPixels);
-    _clips.clear();
-    applyClip();
-    if (root) visit(root, root->getParent() ? root->getParent()->nodeToWorldTransform() : AffineTransform{});
+    build(root, designToPixels, nullptr);
+    draw(nullptr, false);
 }
 
 void Renderer::drawTree(Node* root, const AffineTransform& designToPixels, const Rect& clipInPixels) {
-    setDesignToPixels(designToPixels);
-    _clips.assign(1, clipInPixels);
-    applyClip();
-    if (root) visit(root, root->getParent() ? root->getParent()->nodeToWorldTransform() : AffineTransform{});
-    _clips.clear();
-    applyClip();
+    build(root, designToPixels, &clipInPixels);
+    draw(nullptr, false);
 }
 
-void Renderer::visit(Node* node, const AffineTransform& parentToDesign) {
+void Renderer::present() {
+    if (_presenter) {
+        SDL_RenderFlush(_sdl);
+        _presenter(_drawn);
+    } else {
+        SDL_RenderPresent(_sdl);
+    }
+}
+
+SDL_Rect Renderer::targetRect() const {
+    int w = 0, h = 0;
+    SDL_RenderGetLogicalSize(_sdl, &w, &h);
+    if (w <= 0 || h <= 0) SDL_GetRendererOutputSize(_sdl, &w, &h);
+    return {0, 0, w, h};
+}
+
+// --- the walk: the frame's draw list ------------------------------------------
+
+void Renderer::build(Node* root, const AffineTransform& designToPixels, const Rect* clipInPixels) {
+    setDesignToPixels(designToPixels);
+    _target = targetRect();
+    _commands.clear();
+    _vertices.clear();
+    _clips.clear();
+    if (clipInPixels) _clips.push_back(toSdlRect(*clipInPixels));
+    _damage.beginFrame();
+    if (root)
+        visit(root, root->getParent() ? root->getParent()->nodeToWorldTransform() : AffineTransform{}, 0);
+    _clips.clear();
+    if (_software) {
+        hideCovered();
+        _scaled->endFrame();
+    }
+}
+
+void Renderer::visit(Node* node, const AffineTransform& parentToDesign, uint64_t parentOrder) {
     if (!node->isVisible()) return;
     AffineTransform nodeToDesign = parentToDesign.concat(node->nodeToParentTransform());
+    // Where the node stands in the draw order: a node that moves in it damages its box.
+    const uint64_t order =
+        mix(mix(parentOrder, uint64_t(int64_t(node->getZOrder()))), node->getOrderOfArrival());
 
     // Children are sorted into the shared scratch vector (no allocation once it
     // has grown); the recursion appends after this node's range and trims back.
@@ -133,10 +212,14 @@ void Renderer::visit(Node* node, const AffineTransform& parentToDesign) {
     if (anythingShows) {
         size_t next = first;
         for (; next < last && _drawOrder[next]->getZOrder() < 0; ++next)
-            visit(_drawOrder[next], nodeToDesign);
+            visit(_drawOrder[next], nodeToDesign, order);
+        _nodeHash = order;
+        _nodeBox = {};
+        _nodeCommands = 0;
         DrawState state{nodeToDesign, node->getDisplayedOpacity(), node->getDisplayedColor()};
         node->draw(*this, state);
-        for (; next < last; ++next) visit(_drawOrder[next], nodeToDesign);
+        if (_nodeCommands > 0) _damage.addNode(node->getSerial(), _nodeHash, _nodeBox);
+        for (; next < last; ++next) visit(_drawOrder[next], nodeToDesign, order);
     }
     if (clips) popClip();
     _drawOrder.resize(first);
@@ -148,57 +231,107 @@ bool Renderer::pushClip(Node* node, const AffineTransform& nodeToDesign) {
     const float left = pixels.getMinX(), right = pixels.getMaxX(), top = pixels.getMinY(),
                 bottom = pixels.getMaxY();
     // Whole pixels, rounded, so a box on pixel edges clips exactly to them.
-    Rect box(std::round(left), std::round(top), std::round(right) - std::round(left),
-             std::round(bottom) - std::round(top));
-    if (!_clips.empty()) box = intersect(box, _clips.back());
-    if (box.size.width <= 0 || box.size.height <= 0) box.size = Size(0, 0);
+    SDL_Rect box{int(std::round(left)), int(std::round(top)), int(std::round(right) - std::round(left)),
+                 int(std::round(bottom) - std::round(top))};
+    if (!_clips.empty() && !SDL_IntersectRect(&box, &_clips.back(), &box)) box = {};
+    if (box.w <= 0 || box.h <= 0) box = {};
     _clips.push_back(box);
-    applyClip();
-    return box.size.width > 0;
+    return box.w > 0;
 }
 
-void Renderer::popClip() {
-    _clips.pop_back();
-    applyClip();
-}
+void Renderer::popClip() { _clips.pop_back(); }
 
-void Renderer::applyClip() {
-    if (_clips.empty()) {
-        SDL_RenderSetClipRect(_sdl, nullptr);
-        return;
+void Renderer::addCommand(Command& command) {
+    if (!SDL_IntersectRect(&command.box, &_target, &command.box)) return;
+    if (!_clips.empty()) {
+        command.clipped = true;
+        command.clip = _clips.back();
+        if (!SDL_IntersectRect(&command.box, &command.clip, &command.box)) return;
     }
-    SDL_Rect clip = toSdlRect(_clips.back());
-    SDL_RenderSetClipRect(_sdl, &clip);
+    uint64_t hash = mix(_nodeHash, uint64_t(command.kind) | uint64_t(command.blend) << 8 |
+                                       uint64_t(command.flip) << 16 | uint64_t(command.clipped) << 24);
+    hash = mix(mix(mix(mix(hash, command.picture), command.color), command.target), command.box);
+    if (command.clipped) hash = mix(hash, command.clip);
+    if (command.kind == Command::Kind::Quad) {
+        for (size_t i = command.firstVertex; i < command.firstVertex + 4; ++i) {
+            const SDL_Vertex& v = _vertices[i];
+            hash = mix(mix(mix(mix(mix(hash, v.position.x), v.position.y), v.tex_coord.x), v.tex_coord.y),
+                       v.color);
+        }
+    }
+    _nodeHash = hash;
+    if (_nodeCommands++ == 0)
+        _nodeBox = command.box;
+    else
+        SDL_UnionRect(&_nodeBox, &command.box, &_nodeBox);
+    _commands.push_back(command);
 }
+
+// --- primitives -----------------------------------------------------------------
 
 void Renderer::drawTexture(const Texture& texture, const Rect& rect, const DrawState& state, bool additive) {
-    if (state.opacity == 0) return;
-    SDL_Texture* sdlTexture = texture.textureFor(_sdl, _pictureDensity);
-    if (!sdlTexture) return;
-    SDL_SetTextureBlendMode(sdlTexture, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    SDL_Surface* pixels = texture.surfaceFor(_pictureDensity);
+    if (state.opacity == 0 || !pixels) return;
+    Command command;
+    command.picture = texture.id();
+    command.shape = texture.alphaShape();
+    command.blend = additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    command.color = {state.color.r, state.color.g, state.color.b, state.opacity};
     AffineTransform toPixels = _designToPixels.concat(state.transform);
 
-    if (isAxisAligned(toPixels)) {
-        SDL_SetTextureColorMod(sdlTexture, state.color.r, state.color.g, state.color.b);
-        SDL_SetTextureAlphaMod(sdlTexture, state.opacity);
-        Vec2 bottomLeft = toPixels.apply(rect.origin);
-        Vec2 topRight = toPixels.apply({rect.getMaxX(), rect.getMaxY()});
-        SDL_FRect target = pixelBox(bottomLeft, topRight);
-        int flip = (topRight.x < bottomLeft.x ? SDL_FLIP_HORIZONTAL : 0) |
-                   (topRight.y > bottomLeft.y ? SDL_FLIP_VERTICAL : 0);
-        if (flip == SDL_FLIP_NONE) {
-            SDL_RenderCopyF(_sdl, sdlTexture, nullptr, &target);
-        } else {
-            SDL_RenderCopyExF(_sdl, sdlTexture, nullptr, &target, 0, nullptr, SDL_RendererFlip(flip));
+    if (!isAxisAligned(toPixels)) {
+        // Rotated: the tint and opacity travel in the vertex colours.
+        command.kind = Command::Kind::Quad;
+        command.texture = texture.textureFor(_sdl, _pictureDensity);
+        command.whole = true;
+        command.firstVertex = _vertices.size();
+        _vertices.resize(_vertices.size() + 4);
+        cornersInPixels(toPixels, rect, command.color, &_vertices[command.firstVertex]);
+        float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+        for (size_t i = command.firstVertex; i < _vertices.size(); ++i) {
+            left = std::min(left, _vertices[i].position.x);
+            right = std::max(right, _vertices[i].position.x);
+            top = std::min(top, _vertices[i].position.y);
+            bottom = std::max(bottom, _vertices[i].position.y);
         }
+        command.box = outwardBox(left, top, right, bottom);
+        if (command.texture) addCommand(command);
         return;
     }
-    // Rotated: the tint and opacity travel in the vertex colours.
-    SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(sdlTexture, 255);
-    SDL_Vertex quad[4];
-    cornersInPixels(toPixels, rect, quad);
-    drawQuad(_sdl, sdlTexture, quad, {state.color.r, state.color.g, state.color.b, state.opacity});
+
+    Vec2 bottomLeft = toPixels.apply(rect.origin);
+    Vec2 topRight = toPixels.apply({rect.getMaxX(), rect.getMaxY()});
+    command.target = pixelBox(bottomLeft, topRight);
+    command.flip = SDL_RendererFlip((topRight.x < bottomLeft.x ? SDL_FLIP_HORIZONTAL : 0) |
+                                    (topRight.y > bottomLeft.y ? SDL_FLIP_VERTICAL : 0));
+    if (!_software) {
+        command.texture = texture.textureFor(_sdl, _pictureDensity);
+        command.box = outwardBox(command.target.x, command.target.y, command.target.x + command.target.w,
+                                 command.target.y + command.target.h);
+        if (command.texture) addCommand(command);
+        return;
+    }
+    const SDL_Rect placed = softwarePlacement(command.target);
+    if (placed.w <= 0 || placed.h <= 0) return;
+    command.target = {float(placed.x), float(placed.y), float(placed.w), float(placed.h)};
+    command.box = placed;
+    const bool scaled = placed.w != pixels->w || placed.h != pixels->h || command.flip != SDL_FLIP_NONE;
+    if (scaled && (placed.w * placed.h >= kScaledCopyArea || command.flip != SDL_FLIP_NONE)) {
+        command.texture = _scaled->get(texture, _pictureDensity, placed.w, placed.h, command.flip);
+        command.flip = SDL_FLIP_NONE;
+    }
+    if (command.texture) {
+        // A plain copy of a picture made at its drawn size.
+    } else {
+        command.texture = texture.textureFor(_sdl, _pictureDensity);
+        // SDL's scaled copy shifts its sampling when a clip cuts it: it is drawn whole or not at all.
+        command.whole = scaled;
+    }
+    if (!command.whole && !additive && state.opacity == 255 && texture.isOpaque()) {
+        command.blend = SDL_BLENDMODE_NONE;
+        command.opaque = true;
+    }
+    if (command.texture) addCommand(command);
 }
 
 void Renderer::drawText(const TextImage& text, const Rect& rect, const DrawState& state) {
@@ -207,18 +340,36 @@ void Renderer::drawText(const TextImage& text, const Rect& rect, const DrawState
 
 void Renderer::fillRect(const Rect& rect, const DrawState& state, const Color3B& color, uint8_t opacity) {
     if (opacity == 0) return;
+    Command command;
+    command.kind = Command::Kind::Fill;
+    command.color = {color.r, color.g, color.b, opacity};
     AffineTransform toPixels = _designToPixels.concat(state.transform);
-    SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(_sdl, color.r, color.g, color.b, opacity);
-    if (isAxisAligned(toPixels)) {
-        SDL_FRect target =
-            pixelBox(toPixels.apply(rect.origin), toPixels.apply({rect.getMaxX(), rect.getMaxY()}));
-        SDL_RenderFillRectF(_sdl, &target);
+    if (!isAxisAligned(toPixels)) {
+        command.kind = Command::Kind::Quad;
+        command.whole = true;
+        command.firstVertex = _vertices.size();
+        _vertices.resize(_vertices.size() + 4);
+        cornersInPixels(toPixels, rect, command.color, &_vertices[command.firstVertex]);
+        float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+        for (size_t i = command.firstVertex; i < _vertices.size(); ++i) {
+            left = std::min(left, _vertices[i].position.x);
+            right = std::max(right, _vertices[i].position.x);
+            top = std::min(top, _vertices[i].position.y);
+            bottom = std::max(bottom, _vertices[i].position.y);
+        }
+        command.box = outwardBox(left, top, right, bottom);
+        addCommand(command);
         return;
     }
-    SDL_Vertex quad[4];
-    cornersInPixels(toPixels, rect, quad);
-    drawQuad(_sdl, nullptr, quad, {color.r, color.g, color.b, opacity});
+    command.target = pixelBox(toPixels.apply(rect.origin), toPixels.apply({rect.getMaxX(), rect.getMaxY()}));
+    if (_software) {
+        command.box = softwarePlacement(command.target);
+        command.opaque = opacity == 255;
+    } else {
+        command.box = outwardBox(command.target.x, command.target.y, command.target.x + command.target.w,
+                                 command.target.y + command.target.h);
+    }
+    addCommand(command);
 }
 
 void Renderer::drawPart(Node* part, const DrawState& owner) {
@@ -226,6 +377,115 @@ void Renderer::drawPart(Node* part, const DrawState& owner) {
     DrawState state{owner.transform.concat(part->nodeToParentTransform()),
                     multiply(part->getOpacity(), owner.opacity), multiply(part->getColor(), owner.color)};
     part->draw(*this, state);
+}
+
+// --- cheap blits and whole commands -----------------------------------------------
+
+// A copy is hidden when a later opaque picture or fill covers its box, or a
+// later picture of the same alpha shape at full opacity lies exactly over it
+// (the stock's cards).
+void Renderer::hideCovered() {
+    for (size_t i = 0; i < _commands.size(); ++i) {
+        Command& under = _commands[i];
+        if (under.kind == Command::Kind::Quad) continue;
+        for (size_t j = i + 1; j < _commands.size() && !under.hidden; ++j) {
+            const Command& over = _commands[j];
+            if (over.opaque) {
+                under.hidden = contains(over.box, under.box);
+            } else if (over.kind == Command::Kind::Copy && under.kind == Command::Kind::Copy && !over.whole &&
+                       !under.whole && over.shape == under.shape && over.color.a == 255 &&
+                       over.blend == SDL_BLENDMODE_BLEND && under.blend == SDL_BLENDMODE_BLEND) {
+                under.hidden = over.box == under.box &&
+                               softwarePlacement(over.target) == softwarePlacement(under.target);
+            }
+        }
+    }
+}
+
+// Grows the rectangles until none cuts through a command that must be drawn whole.
+void Renderer::keepWholeCommandsUncut(std::vector<SDL_Rect>& rects) const {
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (SDL_Rect& area : rects) {
+            for (const Command& command : _commands) {
+                if (!command.whole || command.hidden || contains(area, command.box) ||
+                    !SDL_HasIntersection(&area, &command.box))
+                    continue;
+                SDL_UnionRect(&area, &command.box, &area);
+                grown = true;
+            }
+        }
+        if (grown) mergeRects(rects, DamageTracker::kMaxRects);
+    }
+}
+
+// --- drawing the list -------------------------------------------------------------
+
+void Renderer::draw(const SDL_Rect* area, bool clear) {
+    // Someone else may have set a clip since the last frame.
+    SDL_RenderSetClipRect(_sdl, nullptr);
+    _sdlClipSet = false;
+    if (clear) {
+        setClip(area);
+        SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_sdl, 0, 0, 0, 255);
+        if (area)
+            SDL_RenderFillRect(_sdl, area);
+        else
+            SDL_RenderClear(_sdl);
+    }
+    for (const Command& command : _commands) {
+        if (command.hidden || (area && !SDL_HasIntersection(&command.box, area))) continue;
+        SDL_Rect clip;
+        const SDL_Rect* use = command.clipped ? &command.clip : area;
+        if (command.clipped && area) {
+            SDL_IntersectRect(&command.clip, area, &clip);
+            use = &clip;
+        }
+        setClip(use);
+        issue(command);
+    }
+    setClip(nullptr);
+}
+
+void Renderer::setClip(const SDL_Rect* clip) {
+    if (!clip && !_sdlClipSet) return;
+    if (clip && _sdlClipSet && *clip == _sdlClip) return;
+    SDL_RenderSetClipRect(_sdl, clip);
+    _sdlClipSet = clip != nullptr;
+    if (clip) _sdlClip = *clip;
+}
+
+void Renderer::issue(const Command& command) {
+    ++_drawCalls;
+    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    switch (command.kind) {
+        case Command::Kind::Copy:
+            SDL_SetTextureBlendMode(command.texture, command.blend);
+            SDL_SetTextureColorMod(command.texture, command.color.r, command.color.g, command.color.b);
+            SDL_SetTextureAlphaMod(command.texture, command.color.a);
+            if (command.flip == SDL_FLIP_NONE) {
+                SDL_RenderCopyF(_sdl, command.texture, nullptr, &command.target);
+            } else {
+                SDL_RenderCopyExF(_sdl, command.texture, nullptr, &command.target, 0, nullptr, command.flip);
+            }
+            break;
+        case Command::Kind::Fill:
+            SDL_SetRenderDrawBlendMode(_sdl, command.blend);
+            SDL_SetRenderDrawColor(_sdl, command.color.r, command.color.g, command.color.b, command.color.a);
+            SDL_RenderFillRectF(_sdl, &command.target);
+            break;
+        case Command::Kind::Quad:
+            if (command.texture) {
+                SDL_SetTextureBlendMode(command.texture, command.blend);
+                SDL_SetTextureColorMod(command.texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(command.texture, 255);
+            } else {
+                SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_BLEND);
+            }
+            SDL_RenderGeometry(_sdl, command.texture, &_vertices[command.firstVertex], 4, kIndices, 6);
+            break;
+    }
 }
 
 }  // namespace engine

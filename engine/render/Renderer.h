@@ -8,13 +8,26 @@
 // surface of the frame's size. Does not own the SDL renderer, but when it is
 // destroyed it takes back the textures pictures made for that renderer, so
 // destroy it before the SDL renderer.
+//
+// A frame is first walked into a list of draw commands, then the list is
+// drawn. With damage tracking (software targets whose pixels stay between
+// frames) only the rectangles where a node's commands changed are cleared and
+// drawn again, clipped to them, in the normal order: a frame pixel for pixel
+// the full redraw, at the cost of what changed. On software targets pictures
+// wholly hidden under an opaque one are skipped, opaque pictures are copied
+// without blending and large scaled pictures come from a cache of scaled
+// copies. The per-frame path allocates nothing once its vectors have grown.
 #pragma once
 
+#include <SDL_rect.h>
+#include <SDL_render.h>
+
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/base/Types.h"
-
-struct SDL_Renderer;
+#include "engine/render/DamageTracker.h"
 
 namespace engine {
 
@@ -22,18 +35,30 @@ class Node;
 class View;
 class Texture;
 class TextImage;
+class ScaledPictures;
 
 class Renderer {
   public:
+    // Hands the rectangles drawn in a frame (target pixels) to whoever shows them.
+    using Presenter = std::function<void(const std::vector<SDL_Rect>& drawn)>;
+
     explicit Renderer(SDL_Renderer* sdlRenderer);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
     SDL_Renderer* sdl() const { return _sdl; }
 
-    // Clears the target (bars black), draws the tree with the view's mapping, presents.
+    // Redraw only what changed from one drawScene to the next (the target must keep its pixels).
+    void setDamageTracking(bool enabled);
+    bool isDamageTracking() const { return _tracking; }
+    // The next drawScene draws everything (the target's pixels were lost).
+    void invalidate() { _damage.invalidate(); }
+    // Replaces SDL_RenderPresent after each drawScene that drew anything.
+    void setPresenter(Presenter presenter) { _presenter = std::move(presenter); }
+
+    // Draws the scene with the view's mapping (bars black), then presents what it drew.
     void drawScene(Node* scene, const View& view);
-    // The same into whatever target is current, with an explicit design->pixel mapping.
+    // Draws the tree into whatever target is current, with an explicit design->pixel mapping, whole.
     void drawTree(Node* root, const AffineTransform& designToPixels);
     // As drawTree, with nothing drawn outside `clipInPixels` (the letterboxed design area).
     void drawTree(Node* root, const AffineTransform& designToPixels, const Rect& clipInPixels);
@@ -41,6 +66,11 @@ class Renderer {
     static AffineTransform designToPixels(const View& view);
     // Pixels per design point of the tree being drawn (the view's scale).
     float pixelsPerPoint() const;
+
+    // What the last drawScene did: the rectangles it drew (target pixels) and
+    // the SDL draw calls it made.
+    const std::vector<SDL_Rect>& lastDrawn() const { return _drawn; }
+    size_t lastDrawCalls() const { return _drawCalls; }
 
     // Primitives for Node::draw; `rect` is in the node's own space, state maps it to design points.
     void drawTexture(const Texture& texture, const Rect& rect, const struct DrawState& state, bool additive);
@@ -54,18 +84,62 @@ class Renderer {
   private:
     // Also picks the picture variant this mapping draws.
     void setDesignToPixels(const AffineTransform& designToPixels);
-    void visit(Node* node, const AffineTransform& parentToDesign);
-    void visitChildren(Node* node, size_t first, size_t last, const AffineTransform& nodeToDesign);
+    struct Command {
+        enum class Kind : uint8_t { Copy, Fill, Quad };
+        Kind kind = Kind::Copy;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_RendererFlip flip = SDL_FLIP_NONE;
+        bool clipped = false;                 // by a clipping node or the design area
+        bool whole = false;                   // may not be cut by a damage rectangle (see draw())
+        bool hidden = false;                  // under an opaque picture
+        SDL_Color color{255, 255, 255, 255};  // colour and alpha modulation, or the fill
+        SDL_Texture* texture = nullptr;
+        uint64_t picture = 0;    // the picture's id, 0 for fills
+        uint64_t shape = 0;      // the picture's alpha shape
+        bool opaque = false;     // covers `box` with opaque pixels
+        SDL_Rect clip{};         // pixels, when clipped
+        SDL_Rect box{};          // the pixels it can touch, inside the clip
+        SDL_FRect target{};      // copies and fills
+        size_t firstVertex = 0;  // quads: four in _vertices
+    };
+
+    void build(Node* root, const AffineTransform& designToPixels, const Rect* clipInPixels);
+    void visit(Node* node, const AffineTransform& parentToDesign, uint64_t parentOrder);
     // False when the clip leaves nothing to draw.
     bool pushClip(Node* node, const AffineTransform& nodeToDesign);
     void popClip();
-    void applyClip();
+    void addCommand(Command& command);
+    void hideCovered();
+    void keepWholeCommandsUncut(std::vector<SDL_Rect>& rects) const;
+    // Draws the list inside `area` (null: everywhere), clearing it to black first when asked.
+    void draw(const SDL_Rect* area, bool clear);
+    void issue(const Command& command);
+    void setClip(const SDL_Rect* clip);
+    void present();
+    SDL_Rect targetRect() const;
 
     SDL_Renderer* _sdl;
+    bool _software = false;
+    bool _tracking = false;
+    Presenter _presenter;
     AffineTransform _designToPixels;
     int _pictureDensity = 1;
-    std::vector<Rect> _clips;       // in pixels; nested clips are intersected
+    SDL_Rect _target{};             // the target's pixels (its logical size where it has one)
+    std::vector<SDL_Rect> _clips;   // in pixels; nested clips are intersected
     std::vector<Node*> _drawOrder;  // reused by every frame: children sorted for drawing
+    std::vector<Command> _commands;
+    std::vector<SDL_Vertex> _vertices;
+    // The node whose commands are being collected.
+    uint64_t _nodeHash = 0;
+    SDL_Rect _nodeBox{};
+    size_t _nodeCommands = 0;
+    DamageTracker _damage;
+    std::vector<SDL_Rect> _drawn;
+    size_t _drawCalls = 0;
+    std::unique_ptr<ScaledPictures> _scaled;
+    // The clip last given to SDL, so runs of commands under one clip set it once.
+    bool _sdlClipSet = false;
+    SDL_Rect _sdlClip{};
 };
 
 }  // namespace engine

@@ -109,6 +109,39 @@ SDL_Surface* decodePicture(const std::string& file) {
 
 }  // namespace
 
+namespace {
+
+uint64_t nextTextureId() {
+    static uint64_t counter = 0;
+    return ++counter;
+}
+
+// FNV-1a over the alpha channel, with the size: pictures of one shape hash alike.
+void readAlpha(SDL_Surface* surface, bool& opaque, uint64_t& shape) {
+    opaque = false;
+    shape = 0;
+    if (!surface || surface->w <= 0 || surface->h <= 0) return;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return;
+    uint64_t hash = 1469598103934665603ull ^ (uint64_t(rgba->w) << 32 | uint64_t(rgba->h));
+    bool allOpaque = true;
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x) {
+            const Uint8 alpha = row[x * 4 + 3];
+            allOpaque = allOpaque && alpha == 255;
+            hash = (hash ^ alpha) * 1099511628211ull;
+        }
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    opaque = allOpaque;
+    shape = hash;
+}
+
+}  // namespace
+
 int pictureDensityFor(float pixelsPerPoint) {
     return std::clamp(int(std::lround(pixelsPerPoint)), 1, kMaxPictureDensity);
 }
@@ -124,8 +157,10 @@ std::string pictureVariantName(const std::string& file, int density) {
 Texture::Texture(SDL_Surface* surface) : Texture(surface, std::string()) {}
 
 Texture::Texture(SDL_Surface* surface, std::string file)
-    : _file(std::move(file)), _size(surface ? Size(float(surface->w), float(surface->h)) : Size()) {
+    : _file(std::move(file)), _size(surface ? Size(float(surface->w), float(surface->h)) : Size()),
+      _id(nextTextureId()) {
     _images[0].surface = surface;
+    readAlpha(surface, _opaque, _alphaShape);
     liveTextures().insert(this);
 }
 

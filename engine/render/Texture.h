@@ -46,6 +46,15 @@ class Texture {
     // In design points: the plain picture's pixels.
     Size getSize() const { return _size; }
     SDL_Surface* surface() const { return _images[0].surface; }
+    // The variant's decoded pixels at a density (1 to 3), as textureFor picks it.
+    SDL_Surface* surfaceFor(int density) const { return imageFor(density).surface; }
+    // Unique for the process's life, unlike the address: caches key on it.
+    uint64_t id() const { return _id; }
+    // Every pixel fully opaque: drawn without blending, and it hides what lies under it.
+    bool isOpaque() const { return _opaque; }
+    // Equal for pictures of one size whose alpha channels are equal (every card's
+    // rounded corners): one drawn exactly over another hides it.
+    uint64_t alphaShape() const { return _alphaShape; }
     // The renderer's texture for this picture at a density (1 to 3), made on
     // first use; null for an empty picture or when the renderer cannot make it.
     SDL_Texture* textureFor(SDL_Renderer* renderer, int density = 1) const;
@@ -77,6 +86,9 @@ class Texture {
 
     std::string _file;  // where the variants are looked for; empty: there are none
     Size _size;
+    uint64_t _id;
+    bool _opaque = false;       // of the plain picture; its variants are alike
+    uint64_t _alphaShape = 0;
     mutable Image _images[kMaxPictureDensity];  // by density - 1
 };
 

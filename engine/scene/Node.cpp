@@ -22,7 +22,10 @@ Scheduler& scheduler() { return Engine::getInstance().getScheduler(); }
 
 }  // namespace
 
-Node::Node() = default;
+Node::Node() {
+    static uint64_t serials = 0;
+    _serial = ++serials;
+}
 
 Node::~Node() {
     // Timers do not retain their target: a node that goes without cleanup must not leave one behind.

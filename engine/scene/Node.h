@@ -112,6 +112,8 @@ public:
     virtual void setZOrder(int zOrder);
     int getZOrder() const { return _zOrder; }
     uint64_t getOrderOfArrival() const { return _orderOfArrival; }
+    // Unique for the process's life, unlike the address (the renderer tracks nodes by it).
+    uint64_t getSerial() const { return _serial; }
     void setTag(int tag) { _tag = tag; }
     int getTag() const { return _tag; }
     void setName(const std::string& name) { _name = name; }
@@ -180,6 +182,7 @@ private:
     bool _cascadeColor = false;
     int _zOrder = 0;
     uint64_t _orderOfArrival = 0;
+    uint64_t _serial;
     int _tag = kInvalidTag;
     std::string _name;
 };

@@ -188,6 +188,25 @@ TEST_F(ActionTest, ConcurrentMoveBysAddUp) {
     EXPECT_NEAR(n->getPositionY(), 20 + 40 + 7, 1e-3);
 }
 
+// The hint's glow fades at 30 steps a second: its opacity changes on every
+// other frame at 60, by the time of both, and the fade ends on time.
+TEST_F(ActionTest, APacedActionStepsAtMostAtItsRate) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    n->runAction(Paced::create(FadeTo::create(1.0f, 0), 30));
+    std::vector<int> changedAt;
+    uint8_t last = n->getOpacity();
+    for (int frame = 1; frame <= 62; ++frame) {
+        frames(1);
+        if (n->getOpacity() != last) changedAt.push_back(frame);
+        last = n->getOpacity();
+    }
+    ASSERT_FALSE(changedAt.empty());
+    for (size_t i = 1; i < changedAt.size(); ++i) EXPECT_EQ(changedAt[i] - changedAt[i - 1], 2);
+    EXPECT_EQ(n->getOpacity(), 0);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+}
+
 TEST_F(ActionTest, ScaleByReversesToTheStartAndMoveByReverseGoesBack) {
     Node* n = Node::create();
     scene->addChild(n);

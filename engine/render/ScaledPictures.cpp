@@ -1,0 +1,72 @@
+#include "engine/render/ScaledPictures.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+namespace {
+
+// 32-bit pixels only (every picture is converted to one format on load).
+void flipSurface(SDL_Surface* surface, SDL_RendererFlip flip) {
+    if (surface->format->BytesPerPixel != 4) return;
+    auto* pixels = static_cast<Uint8*>(surface->pixels);
+    for (int y = 0; y < surface->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(pixels + y * surface->pitch);
+        if (flip & SDL_FLIP_HORIZONTAL) std::reverse(row, row + surface->w);
+    }
+    if (flip & SDL_FLIP_VERTICAL) {
+        for (int top = 0, bottom = surface->h - 1; top < bottom; ++top, --bottom) {
+            std::swap_ranges(pixels + top * surface->pitch, pixels + top * surface->pitch + surface->w * 4,
+                             pixels + bottom * surface->pitch);
+        }
+    }
+}
+
+}  // namespace
+
+ScaledPictures::~ScaledPictures() {
+    for (Entry& entry : _entries) SDL_DestroyTexture(entry.texture);
+}
+
+SDL_Texture* ScaledPictures::get(const Texture& picture, int density, int w, int h, SDL_RendererFlip flip) {
+    for (Entry& entry : _entries) {
+        if (entry.picture == picture.id() && entry.density == density && entry.w == w && entry.h == h &&
+            entry.flip == flip) {
+            entry.used = true;
+            return entry.texture;
+        }
+    }
+    SDL_Surface* source = picture.surfaceFor(density);
+    if (!source || w <= 0 || h <= 0) return nullptr;
+    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, source->format->format);
+    if (!scaled) return nullptr;
+    // A plain copy of the scaled pixels: the blend happens when the copy is drawn.
+    SDL_BlendMode sourceBlend;
+    SDL_GetSurfaceBlendMode(source, &sourceBlend);
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    const bool ok = SDL_BlitScaled(source, nullptr, scaled, nullptr) == 0;
+    SDL_SetSurfaceBlendMode(source, sourceBlend);
+    if (ok && flip != SDL_FLIP_NONE) flipSurface(scaled, flip);
+    SDL_Texture* texture = ok ? SDL_CreateTextureFromSurface(_renderer, scaled) : nullptr;
+    SDL_FreeSurface(scaled);
+    if (texture) _entries.push_back({picture.id(), density, w, h, flip, texture, true});
+    return texture;
+}
+
+void ScaledPictures::endFrame() {
+    std::erase_if(_entries, [](Entry& entry) {
+        if (entry.used) {
+            entry.used = false;
+            return false;
+        }
+        SDL_DestroyTexture(entry.texture);
+        return true;
+    });
+}
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+// Pictures scaled once to the size a software renderer draws them at, so a
+// scaled picture that stays (a dragged run at 1.04, a card at another frame's
+// scale) is a plain copy each frame rather than a scaled blend. A copy lives
+// while it is asked for in every built frame. Owned by a Renderer, for its
+// SDL renderer; destroy it before that renderer.
+#pragma once
+
+#include <SDL_render.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class Texture;
+
+class ScaledPictures {
+  public:
+    explicit ScaledPictures(SDL_Renderer* renderer) : _renderer(renderer) {}
+    ~ScaledPictures();
+    ScaledPictures(const ScaledPictures&) = delete;
+    ScaledPictures& operator=(const ScaledPictures&) = delete;
+
+    // The picture's variant of a density at exactly w x h pixels, flipped as
+    // asked; null when it cannot be made.
+    SDL_Texture* get(const Texture& picture, int density, int w, int h, SDL_RendererFlip flip);
+    // Drops the copies nobody asked for since the previous call.
+    void endFrame();
+
+  private:
+    struct Entry {
+        uint64_t picture;
+        int density, w, h;
+        SDL_RendererFlip flip;
+        SDL_Texture* texture;
+        bool used;
+    };
+    SDL_Renderer* _renderer;
+    std::vector<Entry> _entries;
+};
+
+}  // namespace engine
