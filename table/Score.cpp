@@ -66,6 +66,7 @@ void MainScene::updateScore() {
 }
 
 void MainScene::addMoveTimes() {
+    // The first move of a game also counts it as played, in the same transaction.
     showText(_moveLabel, formatNumber(DataManager::getInstance()->addCurMoveTimes()));
 }
 
