@@ -174,7 +174,7 @@ def fit_problems():
         need(tid, 24, G.TOGGLE_W - 16, "a settings button")
     for tid in (102, 103, 104, 105):
         need(tid, 28, G.SET["btn_x"][0] - G.TOGGLE_W / 2 - G.SET["label_x"] - 6, "the settings labels")
-    for tid in (101, 601):
+    for tid in (101, 601, 1301):
         need(tid, 36, G.PANEL_W - 2 * 110, "a dialog title")
     for tid in (301, 302, 901, 902):
         need(tid, 30, G.COMMON_BTN[0] - 40, "a titled button")
@@ -190,6 +190,16 @@ def fit_problems():
         need(tid, 24, 120, "a result column")
     for tid in (1101, 1102):
         need(tid, 26, 150, "a result row heading")
+    st = G.STATS
+    for tid in (1302, 1303, 1304, 1305, 1306, 1307, 1308):
+        need(tid, 28, st["value_x"] - st["value_w"] - st["label_x"] - 12, "a statistics row label")
+    # values the game writes: any count up to the store's limit, a time of many hours
+    widest_count, long_time = fm.width("2147483647", 30), fm.width("9999:59", 30)
+    if max(widest_count, long_time) > st["value_w"]:
+        problems.append(f"a statistics value is {max(widest_count, long_time):.0f} wide, the row allows {st['value_w']}")
+    column = st["best_cols"][1] - st["best_cols"][0] - 10
+    if max(fm.width("99999", 30), long_time) > column:
+        problems.append(f"a best-game value is wider than its column ({column})")
     # the top bar (640 wide): score caption + 3-digit score must end before the moves caption
     for i, lang in enumerate(LANGS):
         score_end = 64 + fm.width(texts["1201"][i], 32) + 5 + fm.width("999", 32)

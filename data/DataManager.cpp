@@ -109,8 +109,69 @@ void DataManager::setCurPlayTime(int seconds) { writeInt("cur_play_time", second
 int DataManager::getCurFlipNumber() { return readInt("flip_number", 0); }
 void DataManager::setCurFlipNumber(int number) { writeInt("flip_number", number); }
 void DataManager::addCurFlipNumber() { writeInt("flip_number", getCurFlipNumber() + 1); }
+int DataManager::addCurMoveTimes() {
+    engine::KeyValueStore::Batch batch;
+    const int moves = getCurMoveTimes() + 1;
+    setCurMoveTimes(moves);
+    changeGameStats([](tGameStats& stats) { stats.countMove(); });
+    return moves;
+}
+
 bool DataManager::isFirstEnterGame() { return readBool("is_first_game", true); }
 void DataManager::setFirstEnterGame(bool first) { writeBool("is_first_game", first); }
+
+// --- the player's record over every game ------------------------------------------------
+
+namespace {
+
+// Store keys of the record, in tGameStats' order.
+constexpr const char* kPlayedKey = "stats_played";
+constexpr const char* kWonKey = "stats_won";
+constexpr const char* kStreakKey = "stats_streak";
+constexpr const char* kLongestStreakKey = "stats_longest_streak";
+constexpr const char* kFastestWinKey = "stats_fastest_win";
+constexpr const char* kGameOpenKey = "stats_game_open";
+
+void writeIntIfChanged(const char* key, int before, int after) {
+    if (before != after) writeInt(key, after);
+}
+
+}  // namespace
+
+tGameStats DataManager::getGameStats() {
+    tGameStats stats;
+    stats.played = readInt(kPlayedKey, 0);
+    stats.won = readInt(kWonKey, 0);
+    stats.streak = readInt(kStreakKey, 0);
+    stats.longestStreak = readInt(kLongestStreakKey, 0);
+    stats.fastestWin = readInt(kFastestWinKey, 0);
+    stats.isOpen = readBool(kGameOpenKey, false);
+    return stats.clamped();
+}
+
+void DataManager::changeGameStats(const std::function<void(tGameStats&)>& rule) {
+    const tGameStats before = getGameStats();
+    tGameStats after = before;
+    rule(after);
+    if (after == before) return;
+    // Nested in the caller's transaction when it has one: the record changes with the action or not at all.
+    engine::KeyValueStore::Batch batch;
+    writeIntIfChanged(kPlayedKey, before.played, after.played);
+    writeIntIfChanged(kWonKey, before.won, after.won);
+    writeIntIfChanged(kStreakKey, before.streak, after.streak);
+    writeIntIfChanged(kLongestStreakKey, before.longestStreak, after.longestStreak);
+    writeIntIfChanged(kFastestWinKey, before.fastestWin, after.fastestWin);
+    if (before.isOpen != after.isOpen) writeBool(kGameOpenKey, after.isOpen);
+}
+
+void DataManager::countGameWon() {
+    const int seconds = getCurPlayTime();
+    changeGameStats([seconds](tGameStats& stats) { stats.countWin(seconds); });
+}
+
+void DataManager::countGameLeft() {
+    changeGameStats([](tGameStats& stats) { stats.countLeft(); });
+}
 
 // --- change callbacks ---------------------------------------------------------------
 

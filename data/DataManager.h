@@ -14,6 +14,7 @@
 
 #include "data/ArchieveData.h"
 #include "data/GameModes.h"
+#include "data/GameStats.h"
 #include "data/RetreatData.h"
 
 class BasePoker;
@@ -57,6 +58,9 @@ class DataManager {
     void addCurScore(int delta);
     int getCurMoveTimes();
     void setCurMoveTimes(int moves);
+    // One more move in the game in progress; its first move also counts the
+    // game as played (one transaction). Returns the new move count.
+    int addCurMoveTimes();
     int getCurPlayTime();
     void setCurPlayTime(int seconds);
     // Times the waste was turned back into the stock in this game.
@@ -65,6 +69,17 @@ class DataManager {
     void addCurFlipNumber();
     bool isFirstEnterGame();  // "is_first_game", default true
     void setFirstEnterGame(bool first);
+
+    // --- the player's record over every game (tGameStats: the rules) ----------------
+    // "stats_played", "stats_won", "stats_streak", "stats_longest_streak",
+    // "stats_fastest_win", "stats_game_open"; read clamped to what a game can reach.
+    tGameStats getGameStats();
+    // The table found the game in progress won ("cur_play_time" is its time).
+    // Call inside the win's transaction.
+    void countGameWon();
+    // The game in progress is left for a new deal or a replay of the same one.
+    // Call inside the deal's transaction.
+    void countGameLeft();
 
     // --- face-up count (memory only): cards currently showing their face --------
     void addShowingNumber() { ++_showingNumber; }
@@ -130,6 +145,8 @@ class DataManager {
     DataManager(const DataManager&) = delete;
     DataManager& operator=(const DataManager&) = delete;
     void checkLanguage();
+    // Applies one rule of tGameStats to the stored record; writes only what changed.
+    void changeGameStats(const std::function<void(tGameStats&)>& rule);
 
     bool _isChinese = false;
     int _showingNumber = 0;

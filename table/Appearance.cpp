@@ -1,6 +1,7 @@
 // The table following settings that change while a game is on it (the
-// background, the card back, the hand mode), and two toolbar buttons: the
-// settings button and the start button that toggles the start panel.
+// background, the card back, the hand mode), and three toolbar buttons: the
+// settings button, the start button that toggles the start panel, and the
+// trophy button that opens the player's statistics.
 #include <string>
 
 #include "audio/MusicManager.h"
@@ -8,12 +9,11 @@
 #include "data/DataManager.h"
 #include "data/JsonManager.h"
 #include "engine/action/Actions.h"
-#include "engine/core/Engine.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Layout.h"
 #include "table/MainScene.h"
 #include "ui/UIGameSetting.h"
+#include "ui/UIStatistics.h"
 
 void MainScene::onStartEvt(engine::Ref*, engine::TouchEventType type) {
     if (type != engine::TouchEventType::Ended) return;
@@ -35,14 +35,17 @@ void MainScene::onStartEvt(engine::Ref*, engine::TouchEventType type) {
 void MainScene::onSetEvt(engine::Ref*, engine::TouchEventType type) {
     if (type != engine::TouchEventType::Ended) return;
     MusicManager::getInstance()->playAnNiu();
-    engine::Scene* scene = engine::Engine::getInstance().getRunningScene();
-    if (scene == nullptr || scene->getChildByTag(UIGameSetting::kDialogTag) != nullptr) return;
-    UIGameSetting* dialog = UIGameSetting::create();
+    UIGameSetting* dialog = UIBaseLayer::openOnce<UIGameSetting>();
     if (dialog == nullptr) return;
     // The banner stays hidden while the dialog is open, however it is closed.
     BridgeAd::hideAds();
     dialog->addCloseCallback([] { BridgeAd::showAds(); });
-    scene->addChild(dialog, 0, UIGameSetting::kDialogTag);
+}
+
+void MainScene::onGameCenterEvt(engine::Ref*, engine::TouchEventType type) {
+    if (type != engine::TouchEventType::Ended) return;
+    MusicManager::getInstance()->playAnNiu();
+    UIBaseLayer::openOnce<UIStatistics>();
 }
 
 void MainScene::backgroundCallback() {

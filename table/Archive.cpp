@@ -24,8 +24,6 @@
 namespace {
 
 constexpr int kColumnCount = 7;
-// Cards the deal puts into the columns: 7 + 6 + ... + 1.
-constexpr int kDealtCount = kColumnCount * (kColumnCount + 1) / 2;
 
 // One card of a pile as it goes into the snapshot.
 struct SavedCard {

@@ -18,6 +18,7 @@
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Clock.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Layout.h"
 #include "table/MainScene.h"
 
@@ -54,12 +55,17 @@ void MainScene::resetForDeal() {
     removeAllPoker();
     clearAllVectorData();
     DataManager* data = DataManager::getInstance();
-    data->setCurStepsIdx(0);
-    data->setArchieveSucessBool(false);
-    data->setCurFlipNumber(0);
-    data->setCurMoveTimes(0);
-    data->setCurScore(0);
-    data->setCurPlayTime(0);
+    {
+        // The game left behind and the fresh counters change together.
+        engine::KeyValueStore::Batch batch;
+        data->countGameLeft();
+        data->setCurStepsIdx(0);
+        data->setArchieveSucessBool(false);
+        data->setCurFlipNumber(0);
+        data->setCurMoveTimes(0);
+        data->setCurScore(0);
+        data->setCurPlayTime(0);
+    }
     updateScore();
     updateTime();
     updateMove();

@@ -69,8 +69,7 @@ struct ToolbarEntry {
 const ToolbarEntry kToolbar[] = {
     {"ui_res/Bt_Set.png", 0.1f, &MainScene::onSetEvt},
     {"ui_res/Bt_Replay.png", 0.3f, &MainScene::onStartEvt},
-    // The centre button takes its touches and does nothing with them.
-    {"ui_res/Bt_GameCenter.png", 0.5f, nullptr},
+    {"ui_res/Bt_GameCenter.png", 0.5f, &MainScene::onGameCenterEvt},
     {"ui_res/Bt_Tips.png", 0.7f, &MainScene::onPromptEvt},
     {"ui_res/Bt_CheXiao.png", 0.9f, &MainScene::onRetreatEvt},
 };

@@ -167,6 +167,8 @@ class MainScene : public engine::Layer {
     // --- 3.11 appearance, hand mode and toolbar handlers -------------------------------
     void onSetEvt(engine::Ref* sender, engine::TouchEventType type);
     void onStartEvt(engine::Ref* sender, engine::TouchEventType type);
+    // The trophy button: the statistics dialog.
+    void onGameCenterEvt(engine::Ref* sender, engine::TouchEventType type);
     void backgroundCallback();
     void gestureCallback();
     void pokerBgCallback();

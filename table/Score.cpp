@@ -66,10 +66,8 @@ void MainScene::updateScore() {
 }
 
 void MainScene::addMoveTimes() {
-    DataManager* data = DataManager::getInstance();
-    const int moves = data->getCurMoveTimes() + 1;
-    data->setCurMoveTimes(moves);
-    showText(_moveLabel, formatNumber(moves));
+    // The first move of a game also counts it as played, in the same transaction.
+    showText(_moveLabel, formatNumber(DataManager::getInstance()->addCurMoveTimes()));
 }
 
 void MainScene::updateMove() {

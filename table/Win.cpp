@@ -85,10 +85,12 @@ struct WinHelpers {
                                                   engine::ScaleTo::create(kFlashFadeTime, kFlashStartScale)));
     }
 
-    // The won game is no more: no save, no undo log, no recycle count, no snapshot.
+    // The won game is no more: no save, no undo log, no recycle count, no
+    // snapshot; it joins the player's record in the same transaction.
     static void forgetGame() {
         DataManager* data = DataManager::getInstance();
         engine::KeyValueStore::Batch batch;
+        data->countGameWon();
         data->setCurStepsIdx(0);
         data->setArchieveSucessBool(false);
         data->setCurFlipNumber(0);

@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Engine.h"
 #include "engine/io/LayoutReader.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Layout.h"
 
 using engine::Node;
@@ -62,6 +63,11 @@ Node* UIBaseLayer::loadLayout(const std::string& file) {
     addChild(root);
     _panel = panel;
     return root;
+}
+
+Node* UIBaseLayer::sceneWithout(int tag) {
+    Node* scene = engine::Engine::getInstance().getRunningScene();
+    return scene && scene->getChildByTag(tag) == nullptr ? scene : nullptr;
 }
 
 Node* UIBaseLayer::findInPanel(int tag) const { return _panel ? engine::findByTag(_panel, tag) : nullptr; }

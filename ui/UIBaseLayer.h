@@ -67,6 +67,17 @@ class UIBaseLayer : public engine::Layer {
     void addCloseCallback(const CloseCallback& callback) { _closeCallback = callback; }
 
     engine::Node* getPanel() const { return _panel; }
+
+    // Adds a new Dialog to the running scene under Dialog::kDialogTag, unless
+    // one is open there already: a dialog is never opened twice. The dialog
+    // added, or null.
+    template <typename Dialog>
+    static Dialog* openOnce(int zOrder = 0) {
+        engine::Node* scene = sceneWithout(Dialog::kDialogTag);
+        Dialog* dialog = scene ? Dialog::create() : nullptr;
+        if (dialog) scene->addChild(dialog, zOrder, Dialog::kDialogTag);
+        return dialog;
+    }
     const char* typeName() const override { return "UIBaseLayer"; }
 
   protected:
@@ -84,6 +95,8 @@ class UIBaseLayer : public engine::Layer {
     engine::Layout* _shade = nullptr;  // a child of this dialog
 
   private:
+    // The running scene when it has no child with this tag, else null.
+    static engine::Node* sceneWithout(int tag);
     void onTouchCloseEvt(engine::Ref* sender, engine::TouchEventType type);
     void blockTouches();
 

@@ -5,9 +5,7 @@
 #include "bridge/BridgeAd.h"
 #include "data/DataManager.h"
 #include "data/JsonManager.h"
-#include "engine/core/Engine.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "ui/DialogTexts.h"
 #include "ui/UIExteriorSetting.h"
@@ -58,14 +56,6 @@ constexpr TextOfWidget kModeCaptions[] = {
     {kDrawThreeButton, 201}, {kDrawOneButton, 202}, {kRightHandButton, 203}, {kLeftHandButton, 204}};
 constexpr TextOfWidget kActionCaptions[] = {
     {kHelpButton, 205}, {kExteriorButton, 206}, {kShareButton, 207}, {kRateButton, 208}};
-
-// Adds the dialog to the running scene under its tag, unless one is open there already.
-template <typename Dialog>
-void openOnce() {
-    engine::Scene* scene = engine::Engine::getInstance().getRunningScene();
-    if (scene == nullptr || scene->getChildByTag(Dialog::kDialogTag) != nullptr) return;
-    if (Dialog* dialog = Dialog::create()) scene->addChild(dialog, 0, Dialog::kDialogTag);
-}
 
 }  // namespace
 
@@ -166,9 +156,9 @@ void UIGameSetting::chooseGesture(eGestures gesture) {
     data->updateGesture();
 }
 
-void UIGameSetting::openHelp() { openOnce<UIHelp>(); }
+void UIGameSetting::openHelp() { UIBaseLayer::openOnce<UIHelp>(); }
 
-void UIGameSetting::openExterior() { openOnce<UIExteriorSetting>(); }
+void UIGameSetting::openExterior() { UIBaseLayer::openOnce<UIExteriorSetting>(); }
 
 void UIGameSetting::share() {
     if (DataManager::getInstance()->isChinese()) {

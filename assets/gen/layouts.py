@@ -1,4 +1,5 @@
-"""Dialog layout files (docs/formats.md, "Layout files") for Parts 6.2 to 6.5.
+"""Dialog layout files (docs/formats.md, "Layout files") of the settings,
+appearance, help, result and statistics dialogs.
 
 Every file has the same shape: a root `Node` that the dialog places at the
 window centre, and as its child the panel, a `Layout` with tag 1001 centred on
@@ -131,11 +132,29 @@ def over():
     return panel(s, "ui_res/Bg_Dialog_Over.png", kids)
 
 
+def stats():
+    s = G.STATS
+    left = dict(anchor=[0, 0.5], align="left")
+    right = dict(anchor=[1, 0.5], align="right")
+    labels = ["Games played", "Games won", "Win rate", "Current streak", "Longest streak", "Fastest win"]
+    kids = [title(s, "Statistics")]
+    for k, (label, y) in enumerate(zip(labels, s["rows"])):
+        kids.append(text(501 + k, (s["label_x"], y), label, 28, **left))
+        kids.append(text(601 + k, (s["value_x"], y), "0", 30, **right))
+    kids.append(text(701, (s["label_x"], s["best_head_y"]), "Best game", 28, **left))
+    for k, (heading, x) in enumerate(zip(("Score", "Time", "Moves"), s["best_cols"])):
+        kids.append(text(702 + k, (x, s["best_label_y"]), heading, 24, MUTED))
+        kids.append(text(801 + k, (x, s["best_value_y"]), "--", 30))
+    kids.append(titled(2001, (s["w"] / 2, s["close_y"]), "ui_res/Bt_Common_Green.png", "Close"))
+    return panel(s, "ui_res/Bg_Dialog_Stats.png", kids)
+
+
 LAYOUTS = {
     "ui_file/ui_game_set.csb": game_set,
     "ui_file/ui_extrior_set.csb": extrior_set,
     "ui_file/ui_help.csb": help_,
     "ui_file/ui_over.csb": over,
+    "ui_file/ui_stats.csb": stats,
 }
 
 # The tags each dialog looks up (Parts 6.2 to 6.5), for the checks and the tests.
@@ -144,6 +163,8 @@ TAGS = {
     "ui_file/ui_extrior_set.csb": [401, 501, 502, 503, 504, 601, 602, 603, 604, 701, 702, 703, 801, 802, 803, 2001],
     "ui_file/ui_help.csb": [401, 501, 502, 601, 602, 603, 2001],
     "ui_file/ui_over.csb": [601, 602, 603, 401, 402, 403, 404, 501, 502, 503, 504, 701, 702, 703, 801, 802, 3001],
+    "ui_file/ui_stats.csb": [401, 501, 502, 503, 504, 505, 506, 601, 602, 603, 604, 605, 606,
+                             701, 702, 703, 704, 801, 802, 803, 2001],
 }
 
 

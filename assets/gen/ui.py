@@ -192,6 +192,7 @@ PANEL_STYLES = {
     "Bg_Dialog_Exterior.png": (G.EXTERIOR, "#8a6ad8", "#5a3fa8"),
     "Bg_Dialog_Help.png": (G.HELP, "#4a8fe0", "#2a5fae"),
     "Bg_Dialog_Over.png": (G.OVER, "#f5b53f", "#d97a1c"),
+    "Bg_Dialog_Stats.png": (G.STATS, "#e8a23a", "#b8701a"),
 }
 
 
@@ -233,6 +234,15 @@ def panel_svg(name):
             body += inset(x, y, bw, bh, fill="#ffffff", stroke="#e0d9ca")
     elif name == "Bg_Dialog_Help.png":
         body += inset(*dims["box"])
+    elif name == "Bg_Dialog_Stats.png":
+        for box in dims["boxes"]:
+            body += inset(*box)
+        # thin rules between the counter rows
+        rows = dims["rows"]
+        x = dims["boxes"][0][0]
+        bw = dims["boxes"][0][2]
+        for a, b in zip(rows, rows[1:]):
+            body += f'<rect x="{x + 12}" y="{fmt(h - (a + b) / 2)}" width="{bw - 24}" height="1" fill="#eee8dc"/>'
     elif name == "Bg_Dialog_Over.png":
         x, y, bw, bh = dims["table"]
         body += inset(x, y, bw, bh)

@@ -115,9 +115,10 @@ const std::vector<std::string> kSounds = {
     "music/score10.mp3",
 };
 
-const std::vector<int> kTextIds = {101, 102, 103, 104, 105,  201,  202,  203,  204,  205,  206,  207,
-                                   208, 301, 302, 401, 402,  501,  502,  601,  701,  702,  703,  801,
-                                   802, 803, 901, 902, 1001, 1002, 1003, 1101, 1102, 1201, 1202, 1203};
+const std::vector<int> kTextIds = {101,  102,  103,  104,  105,  201,  202,  203,  204,  205,  206,
+                                   207,  208,  301,  302,  401,  402,  501,  502,  601,  701,  702,
+                                   703,  801,  802,  803,  901,  902,  1001, 1002, 1003, 1101, 1102,
+                                   1201, 1202, 1203, 1301, 1302, 1303, 1304, 1305, 1306, 1307, 1308};
 
 // Rows of one content table by id; the text key is "text" or "resources".
 std::map<int, std::string> readRows(const std::string& rel, const char* key) {
@@ -262,6 +263,9 @@ const std::vector<LayoutCase> kLayouts = {
     {"ui_file/ui_help.csb", kinds({401, 501, 502}, {2001})},
     {"ui_file/ui_over.csb",
      kinds({601, 602, 603, 401, 402, 403, 404, 501, 502, 503, 504}, {701, 702, 703, 801, 802})},
+    {"ui_file/ui_stats.csb", kinds({401, 501, 502, 503, 504, 505, 506, 601, 602, 603,
+                                    604, 605, 606, 701, 702, 703, 704, 801, 802, 803},
+                                   {2001})},
 };
 
 TEST(Assets, LayoutFilesHoldEveryTagTheirDialogLooksUp) {

@@ -135,8 +135,8 @@ TEST_F(HintTest, AnyTouchRemovesTheGlowAndRestartsTheIdleCount) {
     game.wait(23);
     ASSERT_NE(glow(), nullptr);
 
-    // A touch on a toolbar button without any action of its own.
-    game.tap(game.findByImage("ui_res/Bt_GameCenter.png"));
+    // A touch on the empty table (it only slides the toolbar).
+    game.tap({320, 300});
     EXPECT_EQ(glow(), nullptr);
     game.wait(19.5f);
     EXPECT_EQ(glow(), nullptr) << "the idle count started again at the touch";

@@ -191,17 +191,13 @@ TEST_F(LaterLaunchTest, PanelButtonsAreTintedWhilePressed) {
 }
 
 // What reaches the toolbar-toggle layer beneath the cards.
-TEST(TableTouches, TapsOnNothingTouchableSlideTheToolbarTheCentreButtonDoesNothing) {
+TEST(TableTouches, TapsOnNothingTouchableSlideTheToolbar) {
     GameHarness game;
     game.launch();
     ASSERT_TRUE(game.waitForDeal());
     engine::Layout* footer = game.table()->getFooter();
     const float shownY = footer->getPositionY();
     const float height = footer->getContentSize().height;
-
-    game.tap(game.findByImage("ui_res/Bt_GameCenter.png"));
-    game.wait(0.3f);
-    EXPECT_FLOAT_EQ(footer->getPositionY(), shownY) << "the centre button takes the tap and does nothing";
 
     struct Case {
         const char* what;
