@@ -270,8 +270,8 @@ void Renderer::addCommand(Command& command) {
 // --- primitives -----------------------------------------------------------------
 
 void Renderer::drawTexture(const Texture& texture, const Rect& rect, const DrawState& state, bool additive) {
-    SDL_Surface* pixels = texture.surfaceFor(_pictureDensity);
-    if (state.opacity == 0 || !pixels) return;
+    const Size pixels = texture.pixelSizeFor(_pictureDensity);
+    if (state.opacity == 0 || pixels.width <= 0) return;
     Command command;
     command.picture = texture.id();
     command.shape = texture.alphaShape();
@@ -315,7 +315,8 @@ void Renderer::drawTexture(const Texture& texture, const Rect& rect, const DrawS
     if (placed.w <= 0 || placed.h <= 0) return;
     command.target = {float(placed.x), float(placed.y), float(placed.w), float(placed.h)};
     command.box = placed;
-    const bool scaled = placed.w != pixels->w || placed.h != pixels->h || command.flip != SDL_FLIP_NONE;
+    const bool scaled =
+        placed.w != int(pixels.width) || placed.h != int(pixels.height) || command.flip != SDL_FLIP_NONE;
     if (scaled && (placed.w * placed.h >= kScaledCopyArea || command.flip != SDL_FLIP_NONE)) {
         command.texture = _scaled->get(texture, _pictureDensity, placed.w, placed.h, command.flip);
         command.flip = SDL_FLIP_NONE;

@@ -54,6 +54,7 @@ SDL_Texture* ScaledPictures::get(const Texture& picture, int density, int w, int
     if (ok && flip != SDL_FLIP_NONE) flipSurface(scaled, flip);
     SDL_Texture* texture = ok ? SDL_CreateTextureFromSurface(_renderer, scaled) : nullptr;
     SDL_FreeSurface(scaled);
+    picture.releasePixels(density);  // the copy is made: the picture need not keep its pixels for it
     if (texture) _entries.push_back({picture.id(), density, w, h, flip, texture, true});
     return texture;
 }

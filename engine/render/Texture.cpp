@@ -107,10 +107,6 @@ SDL_Surface* decodePicture(const std::string& file) {
     return converted;
 }
 
-}  // namespace
-
-namespace {
-
 uint64_t nextTextureId() {
     static uint64_t counter = 0;
     return ++counter;
@@ -157,9 +153,13 @@ std::string pictureVariantName(const std::string& file, int density) {
 Texture::Texture(SDL_Surface* surface) : Texture(surface, std::string()) {}
 
 Texture::Texture(SDL_Surface* surface, std::string file)
-    : _file(std::move(file)), _size(surface ? Size(float(surface->w), float(surface->h)) : Size()),
+    : _file(std::move(file)),
+      _size(surface ? Size(float(surface->w), float(surface->h)) : Size()),
       _id(nextTextureId()) {
     _images[0].surface = surface;
+    _images[0].file = surface ? Image::File::Present : Image::File::Missing;
+    _images[0].width = surface ? surface->w : 0;
+    _images[0].height = surface ? surface->h : 0;
     readAlpha(surface, _opaque, _alphaShape);
     liveTextures().insert(this);
 }
@@ -170,38 +170,77 @@ Texture::~Texture() {
         for (RendererTexture& slot : image.textures) {
             if (slot.texture) SDL_DestroyTexture(slot.texture);
         }
-        if (image.surface) SDL_FreeSurface(image.surface);
+        image.dropPixels();
     }
 }
 
 SDL_Texture* Texture::textureFor(SDL_Renderer* renderer, int density) const {
     if (!renderer) return nullptr;
-    return imageFor(density).textureFor(renderer);
-}
-
-// The sharpest variant up to the density asked for; a variant with no file is
-// normal (a downloaded picture has none) and costs one look on first use.
-Texture::Image& Texture::imageFor(int density) const {
-    for (int d = std::min(density, kMaxPictureDensity); d > 1 && !_file.empty(); --d) {
-        Image& image = _images[d - 1];
-        if (!image.lookedFor) {
-            image.lookedFor = true;
-            std::string variant = pictureVariantName(_file, d);
-            if (FileUtils::isFileExist(variant)) image.surface = decodePicture(variant);
-        }
-        if (image.surface) return image;
+    const int variant = variantFor(density);
+    Image& image = _images[variant - 1];
+    if (SDL_Texture* made = image.find(renderer)) return made;
+    if (!image.surface && !decode(variant)) return variant > 1 ? textureFor(renderer, variant - 1) : nullptr;
+    SDL_Texture* texture = image.make(renderer);
+    if (texture) {
+        releasePixels(variant);  // the texture holds them now; the file has them again if needed
+        if (variant > 1) releasePixels(1);
     }
-    return _images[0];
+    return texture;
 }
 
-SDL_Texture* Texture::Image::textureFor(SDL_Renderer* renderer) {
-    if (!surface) return nullptr;
+Size Texture::pixelSizeFor(int density) const {
+    const Image& image = _images[variantFor(density) - 1];
+    return Size(float(image.width), float(image.height));
+}
+
+SDL_Surface* Texture::surfaceFor(int density) const {
+    const int variant = variantFor(density);
+    Image& image = _images[variant - 1];
+    if (!image.surface && !decode(variant)) return variant > 1 ? surfaceFor(variant - 1) : nullptr;
+    return image.surface;
+}
+
+void Texture::releasePixels(int density) const {
+    if (readsFromFile()) _images[variantFor(density) - 1].dropPixels();
+}
+
+// A file that can no longer be read counts as missing from then on: one log
+// line, not one a frame.
+bool Texture::decode(int variant) const {
+    Image& image = _images[variant - 1];
+    if (!readsFromFile() || image.file == Image::File::Missing) return false;
+    image.surface = decodePicture(pictureVariantName(_file, variant));
+    image.file = image.surface ? Image::File::Present : Image::File::Missing;
+    image.width = image.surface ? image.surface->w : 0;
+    image.height = image.surface ? image.surface->h : 0;
+    return image.surface != nullptr;
+}
+
+// A missing variant is normal (a downloaded picture has none): one look on first use.
+int Texture::variantFor(int density) const {
+    if (!readsFromFile()) return 1;
+    for (int d = std::min(density, kMaxPictureDensity); d > 1; --d) {
+        Image& image = _images[d - 1];
+        if (image.file == Image::File::Unknown && !FileUtils::isFileExist(pictureVariantName(_file, d)))
+            image.file = Image::File::Missing;
+        if (image.file == Image::File::Unknown) decode(d);
+        if (image.file == Image::File::Present) return d;
+    }
+    return 1;
+}
+
+SDL_Texture* Texture::Image::find(SDL_Renderer* renderer) {
     for (int i = 0; i < 2; ++i) {
         if (textures[i].renderer == renderer && textures[i].texture) {
             lastUsed = i;
             return textures[i].texture;
         }
     }
+    return nullptr;
+}
+
+SDL_Texture* Texture::Image::make(SDL_Renderer* renderer) {
+    if (!surface) return nullptr;
     // An empty slot, else the one used longer ago.
     int slot = !textures[0].texture ? 0 : !textures[1].texture ? 1 : 1 - lastUsed;
     if (textures[slot].texture) SDL_DestroyTexture(textures[slot].texture);
@@ -217,6 +256,11 @@ void Texture::Image::forget(SDL_Renderer* renderer) {
         if (slot.texture) SDL_DestroyTexture(slot.texture);
         slot = {};
     }
+}
+
+void Texture::Image::dropPixels() {
+    if (surface) SDL_FreeSurface(surface);
+    surface = nullptr;
 }
 
 SDL_Surface* Texture::createSurface(int width, int height) {

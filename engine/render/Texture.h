@@ -9,8 +9,14 @@
 // the plain file's, in design points; a renderer drawing at so many pixels per
 // point asks for the variant of that density (pictureDensityFor), which is
 // decoded on first use and falls back to the next smaller one where missing.
+//
+// Memory: a picture read from a file keeps its decoded pixels only until a
+// renderer has made its texture of them, and drops its plain pixels once a
+// sharper variant is drawn; another renderer that asks later (a screenshot)
+// has them decoded from the file again. Text has no file and keeps its pixels.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,9 +51,14 @@ class Texture {
 
     // In design points: the plain picture's pixels.
     Size getSize() const { return _size; }
-    SDL_Surface* surface() const { return _images[0].surface; }
-    // The variant's decoded pixels at a density (1 to 3), as textureFor picks it.
-    SDL_Surface* surfaceFor(int density) const { return imageFor(density).surface; }
+    // The pixel size of the variant drawn at a density (1 to 3); 0 x 0 for an empty picture.
+    Size pixelSizeFor(int density) const;
+    // The variant's decoded pixels at a density, as textureFor picks it,
+    // decoded again from the file if they were dropped; null when there are
+    // none. A caller done with them hands them back with releasePixels.
+    SDL_Surface* surfaceFor(int density) const;
+    // Lets the variant drop its decoded pixels when its file can give them again.
+    void releasePixels(int density) const;
     // Unique for the process's life, unlike the address: caches key on it.
     uint64_t id() const { return _id; }
     // Every pixel fully opaque: drawn without blending, and it hides what lies under it.
@@ -73,21 +84,29 @@ class Texture {
         SDL_Renderer* renderer = nullptr;
         SDL_Texture* texture = nullptr;
     };
-    // One decoded variant and the textures renderers made of it.
+    // One variant: its decoded pixels while needed, and the textures renderers made of it.
     struct Image {
+        enum class File { Unknown, Present, Missing };
+        File file = File::Unknown;
         SDL_Surface* surface = nullptr;
-        bool lookedFor = false;  // a sharper variant: whether its file was tried
+        int width = 0, height = 0;  // of the pixels, kept when they are dropped
         RendererTexture textures[2];
         int lastUsed = 0;
-        SDL_Texture* textureFor(SDL_Renderer* renderer);
+        SDL_Texture* find(SDL_Renderer* renderer);
+        SDL_Texture* make(SDL_Renderer* renderer);
         void forget(SDL_Renderer* renderer);
+        void dropPixels();
     };
-    Image& imageFor(int density) const;
+    // The sharpest variant present up to the density asked for (decoded on first look).
+    int variantFor(int density) const;
+    // Decodes a variant's pixels from its file; false when it cannot.
+    bool decode(int variant) const;
+    bool readsFromFile() const { return !_file.empty(); }
 
     std::string _file;  // where the variants are looked for; empty: there are none
     Size _size;
     uint64_t _id;
-    bool _opaque = false;       // of the plain picture; its variants are alike
+    bool _opaque = false;  // of the plain picture; its variants are alike
     uint64_t _alphaShape = 0;
     mutable Image _images[kMaxPictureDensity];  // by density - 1
 };

@@ -129,6 +129,30 @@ TEST_F(PictureTest, EachFrameDrawsTheVariantNearestItsPixelsPerPoint) {
     EXPECT_TRUE(_log.empty());
 }
 
+// A picture keeps its pixels only until a renderer has its texture: a second
+// renderer reads the file again, and a file gone by then logs once.
+TEST_F(PictureTest, ALaterRendererReadsThePictureAgainAndAFileGoneMeanwhileLogsOnce) {
+    Scene* scene = Scene::create();
+    Sprite* sprite = Sprite::create("red.png");
+    sprite->setPosition(20, 30);
+    scene->addChild(sprite);
+    {
+        Frame first(40, 60);
+        first.draw(scene);
+        EXPECT_TRUE(isColor(first.at(20, 30), 255, 0, 0));
+    }
+    Frame second(40, 60);
+    second.draw(scene);
+    EXPECT_TRUE(isColor(second.at(20, 30), 255, 0, 0)) << describe(second.at(20, 30));
+
+    std::filesystem::remove(_assets / "red.png");
+    Frame third(40, 60);
+    for (int frame = 0; frame < 3; ++frame) third.draw(scene);
+    EXPECT_TRUE(isColor(third.at(20, 30), 0, 0, 0)) << describe(third.at(20, 30));
+    EXPECT_EQ(_log, std::vector<std::string>{"TEXTURE: cannot load 'red.png'"});
+    EXPECT_EQ(sprite->getContentSize(), Size(40, 60));
+}
+
 uint32_t crc32(const std::string& bytes) {
     uint32_t crc = 0xFFFFFFFF;
     for (unsigned char byte : bytes) {
