@@ -7,8 +7,8 @@ namespace {
 
 // The picture of the card back the player chose.
 std::string chosenBackName() {
-    DataExterior* row =
-        JsonManager::getInstance()->getExteriorWithID(DataManager::getInstance()->getPokerBgID());
+    DataExterior* row = JsonManager::getInstance()->getExteriorWithID(
+        DataManager::getInstance()->getPokerBgID(), DataManager::kDefaultPokerBgID);
     return row ? row->resources : std::string();
 }
 
@@ -29,8 +29,8 @@ bool Poker::init(int pokerId) {
     _backName = chosenBackName();
     setAnchorPoint({0.5f, 0.5f});
     showPicture(_backName);
-    _type = static_cast<Type>(pokerId / 13);
-    _number = pokerId % 13 + 1;
+    _type = static_cast<Type>(cardids::suitOf(pokerId));
+    _number = cardids::rankOf(pokerId);
     _id = pokerId;
     _faceName = JsonManager::getInstance()->getPokerResource(pokerId);
     setTouchEnabled(false);

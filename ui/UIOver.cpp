@@ -151,18 +151,16 @@ bool UIOver::attachButtons() {
         return true;
     };
     // Leave and replay answer every press at once, also while the dialog slides out.
-    auto leave = [this] {
-        retain();  // the callback may take the table's dialog away
-        createCloseAni();
-        if (_okCallback) _okCallback();
-        release();
+    auto closeAndCall = [this](Callback UIOver::*callback) {
+        return [this, callback] {
+            retain();  // the callback may take the table's dialog away
+            createCloseAni();
+            if (this->*callback) (this->*callback)();
+            release();
+        };
     };
-    auto replay = [this] {
-        retain();
-        createCloseAni();
-        if (_againCallback) _againCallback();
-        release();
-    };
+    auto leave = closeAndCall(&UIOver::_okCallback);
+    auto replay = closeAndCall(&UIOver::_againCallback);
     if (!(attach(kRateButton, [] { BridgeAd::rate(); }) && attach(kInertButton, [] {}) &&
           attach(kShareButton, [this] { shareScreenshot(); }) && attach(kOkButton, leave) &&
           attach(kAgainButton, replay))) {

@@ -19,15 +19,16 @@ def hint_glow_svg():
 
 
 def flash_svg(inner, mid):
-    """A flash under a card landing on a foundation: a soft disc with short rays."""
-    s = 200
+    """A flash under a card landing on a foundation: a soft disc with short rays, a little
+    wider than a card (the cascade keeps eight of them alive at once, drawn scaled)."""
+    s = 136
     c = s / 2
     defs = radial("g", [(0, "#ffffff", 1), (0.25, inner, 0.95), (0.6, mid, 0.45), (1, mid, 0)])
     defs += blur_filter("b", 3, 0.2)
     rays = ""
     for i in range(12):
-        ln = 92 if i % 2 == 0 else 70
-        rays += (f'<path d="M{c} {c} L{fmt(c - 5)} {fmt(c - ln)} L{fmt(c + 5)} {fmt(c - ln)} Z" '
+        ln = 63 if i % 2 == 0 else 48
+        rays += (f'<path d="M{c} {c} L{fmt(c - 4)} {fmt(c - ln)} L{fmt(c + 4)} {fmt(c - ln)} Z" '
                  f'transform="rotate({i * 30} {c} {c})"/>')
     body = f'<g fill="{inner}" opacity="0.55" filter="url(#b)">{rays}</g>'
     body += f'<circle cx="{c}" cy="{c}" r="{c}" fill="url(#g)"/>'
@@ -234,9 +235,11 @@ def end_animation():
               {"name": "crown", "image": "animation/end_crown.png", "z": 6},
               {"name": "trophy", "image": "animation/end_trophy.png", "z": 6}]
 
-    # 1: the crown drops in over turning rays, stars twinkle around it (2.4 s)
-    m1 = [track("rays", [key(0, s=0.3, op=0), key(0.5, s=1.0, rot=30, op=210), key(1.9, s=1.05, rot=110, op=210),
-                         key(2.4, s=1.2, rot=140, op=0)]),
+    # The rays swell and fade but do not turn: a turned picture this large costs the
+    # software renderer several times an upright scaled one, every frame.
+    # 1: the crown drops in over the rays, stars twinkle around it (2.4 s)
+    m1 = [track("rays", [key(0, s=0.3, op=0), key(0.5, s=1.0, op=210), key(1.9, s=1.05, op=210),
+                         key(2.4, s=1.2, op=0)]),
           track("crown", [key(0, y=280, s=0.6, op=0), key(0.45, y=-12, s=1.1), key(0.6, y=0, s=1.0),
                           key(1.9, y=6, s=1.0), key(2.4, y=10, s=1.2, op=0)])]
     for i in range(8):
@@ -252,7 +255,7 @@ def end_animation():
                             key(1.5, s=3.4, rot=180), key(2.0, s=0.5, rot=260, op=0)]),
           track("ring0", [key(0, s=0.2), key(0.8, s=2.4, op=0)]),
           track("ring1", [key(0, s=0.2, op=0), key(0.3, s=0.2, op=255), key(1.1, s=2.6, op=0)]),
-          track("rays", [key(0, s=0.2, op=0), key(0.4, s=0.9, rot=20, op=170), key(2.0, s=1.1, rot=80, op=0)])]
+          track("rays", [key(0, s=0.2, op=0), key(0.4, s=0.9, op=170), key(2.0, s=1.1, op=0)])]
     for i in range(12):
         a = math.radians(i * 30)
         x, y = 270 * math.cos(a), 270 * math.sin(a)
@@ -290,8 +293,8 @@ def end_animation():
                                          key(t0 + 1.1, x=x, y=y - 40, s=0.3, rot=320, op=0)]))
     m3.append(track("trophy", [key(0, y=-420, s=0.7, op=0), key(1.3, y=-420, s=0.7, op=0), key(1.8, y=10, s=1.05),
                                key(2.0, y=0, s=1.0), key(2.5, y=0, s=1.0), key(2.8, y=0, s=1.15, op=0)]))
-    m3.append(track("rays", [key(0, s=0.3, op=0), key(1.5, s=0.3, op=0), key(2.0, s=1.0, rot=30, op=200),
-                             key(2.8, s=1.1, rot=70, op=0)]))
+    m3.append(track("rays", [key(0, s=0.3, op=0), key(1.5, s=0.3, op=0), key(2.0, s=1.0, op=200),
+                             key(2.8, s=1.1, op=0)]))
 
     return {
         "name": "Glimmer_tx_end",
@@ -320,8 +323,8 @@ def over_animation():
     movements = []
     for lang in ("CN", "EN"):
         ribbon = f"ribbon_{lang.lower()}"
-        idle = [track("shine", [key(0, y=20, s=0.2, op=0), key(0.5, y=20, s=0.62, rot=20, op=150),
-                                key(0.9, y=20, s=0.6, rot=30, op=140)]),
+        idle = [track("shine", [key(0, y=20, s=0.2, op=0), key(0.5, y=20, s=0.62, op=150),
+                                key(0.9, y=20, s=0.6, op=140)]),
                 track(ribbon, [key(0, s=0.3, op=0), key(0.35, s=1.12), key(0.5, s=0.97), key(0.9, s=1.0)]),
                 track("crown", [key(0, y=crown_y + 120, s=crown_s, op=0), key(0.45, y=crown_y - 6, s=crown_s * 1.1),
                                 key(0.6, y=crown_y, s=crown_s), key(0.9, y=crown_y, s=crown_s)])]
@@ -329,8 +332,8 @@ def over_animation():
             t0 = 0.4 + 0.1 * i
             idle.append(track(f"star{i}", [key(0, x=x, y=y, s=0, op=0), key(t0, x=x, y=y, s=0, op=0),
                                            key(t0 + 0.2, x=x, y=y, s=0.9, rot=60), key(0.9, x=x, y=y, s=0.7, rot=90)]))
-        loop = [track("shine", [key(0, y=20, s=0.6, rot=30, op=140), key(1.2, y=20, s=0.64, rot=75, op=170),
-                                key(2.4, y=20, s=0.6, rot=120, op=140)]),
+        loop = [track("shine", [key(0, y=20, s=0.6, op=140), key(1.2, y=20, s=0.64, op=170),
+                                key(2.4, y=20, s=0.6, op=140)]),
                 track(ribbon, [key(0, s=1.0), key(1.2, s=1.03), key(2.4, s=1.0)]),
                 track("crown", [key(0, y=crown_y, s=crown_s), key(1.2, y=crown_y + 6, s=crown_s),
                                 key(2.4, y=crown_y, s=crown_s)])]

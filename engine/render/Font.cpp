@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <map>
-#include <optional>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -43,17 +41,19 @@ bool isFontFileName(const std::string& lowerName) {
     return endsWith(lowerName, ".ttf") || endsWith(lowerName, ".ttc") || endsWith(lowerName, ".otf");
 }
 
-// A font file's bytes, read once (keyed by the path it resolves to, so another
-// asset folder reads its own); null when it cannot be read, logged once.
-const std::string* fontBytes(const std::string& file, bool logMissing) {
-    static auto* files = new std::map<std::string, std::optional<std::string>>();
-    auto [entry, isNew] = files->try_emplace(FileUtils::fullPathForFilename(file));
+// A font file's stream, opened once and kept for the life of the process
+// (keyed by the path it resolves to, so another asset folder opens its own).
+// Every size of the font reads from it, and only the parts FreeType needs as
+// glyphs are drawn: the file is never held in memory whole. Null when it
+// cannot be opened, logged once when asked.
+SDL_RWops* fontStream(const std::string& file, bool logMissing) {
+    static auto* streams = new std::map<std::string, SDL_RWops*>();
+    auto [entry, isNew] = streams->try_emplace(FileUtils::fullPathForFilename(file));
     if (isNew) {
-        entry->second = FileUtils::getContents(file);
-        if (entry->second && entry->second->size() > size_t(INT_MAX)) entry->second.reset();
+        entry->second = FileUtils::openForReading(file);
         if (!entry->second && logMissing) log("TEXT: cannot open font '%s'", file.c_str());
     }
-    return entry->second ? &*entry->second : nullptr;
+    return entry->second;
 }
 
 // The asset file a font name is drawn with (chosen once per asset folder).
@@ -66,7 +66,7 @@ std::string fontFileFor(const std::string& name) {
     const std::string lower = lowercase(name);
     const char* shipped = lower.find("bold") != std::string::npos ? kSansBold : kSansRegular;
     std::string file = shipped;
-    if (isFontFileName(lower) && fontBytes(name, false)) {
+    if (isFontFileName(lower) && fontStream(name, false)) {
         file = name;
     } else if (!lower.empty() && lower.rfind("arial", 0) != 0) {
         log("TEXT: no font '%s'; using '%s'", name.c_str(), shipped);
@@ -82,8 +82,11 @@ TTF_Font* openFont(const std::string& file, int pixelSize) {
     auto found = fonts->find(key);
     if (found != fonts->end()) return found->second;
     TTF_Font* font = nullptr;
-    if (const std::string* bytes = fontBytes(file, true)) {
-        font = TTF_OpenFontRW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1, pixelSize);
+    if (SDL_RWops* stream = fontStream(file, true)) {
+        // A face takes the stream's place when opened as the font's start, and
+        // reads at offsets from the start after that: rewind for each size.
+        SDL_RWseek(stream, 0, RW_SEEK_SET);
+        font = TTF_OpenFontRW(stream, 0, pixelSize);
         if (!font) log("TEXT: cannot open font '%s': %s", file.c_str(), TTF_GetError());
     }
     fonts->emplace(key, font);

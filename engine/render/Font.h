@@ -3,7 +3,7 @@
 // says bold; a font file of the assets is used by its name; and WenQuanYi
 // Micro Hei supplies what the primary font lacks (Chinese). Any other name, or
 // a font file that is not there, falls back to the shipped sans with one log
-// line. Each file is read once and each size opened once; both stay for the
+// line. Each file is opened once and each size once; both stay open for the
 // life of the process, and callers never close them.
 #pragma once
 

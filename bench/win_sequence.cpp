@@ -1,0 +1,149 @@
+// The frames of a whole win, headless with the real assets and the software
+// renderer the headless host draws with (640 x 1136). A saved game with every
+// card face up in the columns is restored, so the table finds it won at once
+// and flies all 52 cards home (52 glows), dims the table, plays the end
+// animation and slides the result dialog in. Every frame is the game's own
+// (nothing is forced to draw), from the win to 0.5 s after the slide ended.
+//
+// Counters (per run of one whole win; the aggregates take their median):
+//   frame_cpu_median_us  median thread CPU time of one frame
+//   frame_cpu_worst_us   the most expensive frame
+//   worst_phase          where it fell: 1 cascade, 2 end animation, 3 dialog
+//   cascade_median_us, end_animation_median_us, dialog_median_us  the median of each phase
+//   land_to_dialog_s     virtual time from the last card landing to the dialog's first frame
+//   land_to_dialog_cpu_ms  CPU time of the frames in between
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <string>
+#include <vector>
+
+#include "BenchGame.h"
+#include "cards/BasePoker.h"
+#include "engine/scene/Scene.h"
+#include "ui/UIOver.h"
+
+namespace {
+
+using namespace bench;
+
+constexpr int kColumns = 7;
+constexpr int kFirstColumnSlot = 6;
+
+double threadCpuMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
+}
+
+// Every card face up over the seven columns, kings lowest; nothing on the foundations.
+void writeWonGame() {
+    DataManager* data = DataManager::getInstance();
+    std::vector<std::vector<int>> columns(kColumns);
+    int next = 0;
+    for (int rank = 13; rank >= 1; --rank) {
+        for (int suit = 0; suit < 4; ++suit) columns[next++ % kColumns].push_back(suit * 13 + rank - 1);
+    }
+    for (int slot = 0; slot < BasePoker::kSlotCount; ++slot) data->setMaxVectorNumber(slot, 0);
+    for (int c = 0; c < kColumns; ++c) {
+        const std::vector<int>& pile = columns[c];
+        for (size_t i = 0; i < pile.size(); ++i)
+            data->setArchieveData(kFirstColumnSlot + c, static_cast<int>(i), pile[i], true);
+        data->setMaxVectorNumber(kFirstColumnSlot + c, static_cast<int>(pile.size()));
+    }
+    for (int i = 0; i < BasePoker::kCardCount; ++i) data->setArchieveOrder(i, i);
+    data->setArchieveSucessBool(true);
+    data->setFirstEnterGame(false);
+    data->setCurScore(100);
+    data->setCurPlayTime(200);
+}
+
+bool allHome(MainScene* table) {
+    for (BasePoker* poker : table->getPokerVector()) {
+        if (!BasePoker::isFoundationSlot(poker->getRowPosition()) || poker->getNumberOfRunningActions() > 0)
+            return false;
+    }
+    return true;
+}
+
+UIOver* resultDialog() {
+    engine::Scene* scene = engine::Engine::getInstance().getRunningScene();
+    return scene ? dynamic_cast<UIOver*>(scene->getChildByTag(UIOver::kDialogTag)) : nullptr;
+}
+
+void BM_WinSequenceFrames(benchmark::State& state) {
+    setUpProcess();
+    SoftwareFrame frame;
+    if (!frame.renderer()) {
+        state.SkipWithError("no software renderer");
+        return;
+    }
+    // As the headless host draws: only what changed.
+    frame.renderer()->setDamageTracking(true);
+    std::vector<double> allFrames;
+    std::vector<double> phaseFrames[3];
+    double worst = 0;
+    int worstPhase = 0;
+    double landToDialog = 0, landToDialogCpu = 0;
+    for (auto _ : state) {
+        resetProcess();
+        Installation installation;
+        writeWonGame();
+        if (!launch(frame.renderer())) {
+            state.SkipWithError("launch failed");
+            break;
+        }
+        MainScene* table = runningTable();
+        int phase = 1;
+        int framesAfterSlide = -1;
+        double landedAt = -1, landedCpu = 0;
+        // The launch that restores the won game is not part of the win: from the frame that finds it won.
+        while (table && table->isRunning()) stepFrame();
+        for (int i = 0; i < 60 * 20 && table && framesAfterSlide < 30; ++i) {
+            const double before = threadCpuMicroseconds();
+            stepFrame();
+            const double cpu = threadCpuMicroseconds() - before;
+            allFrames.push_back(cpu);
+            phaseFrames[phase - 1].push_back(cpu);
+            if (cpu > worst) {
+                worst = cpu;
+                worstPhase = phase;
+            }
+            if (phase == 1 && allHome(table)) {
+                phase = 2;
+                landedAt = engine::Engine::getInstance().getTotalTime();
+            } else if (phase == 2) {
+                landedCpu += cpu;
+                if (UIOver* dialog = resultDialog()) {
+                    phase = 3;
+                    landToDialog = engine::Engine::getInstance().getTotalTime() - landedAt;
+                    landToDialogCpu = landedCpu / 1000;
+                    (void)dialog;
+                }
+            } else if (phase == 3 && framesAfterSlide < 0) {
+                UIOver* dialog = resultDialog();
+                if (dialog && dialog->getPanel()->getNumberOfRunningActionsByTag(UIOver::kSlideTag) == 0)
+                    framesAfterSlide = 0;
+            } else if (framesAfterSlide >= 0) {
+                ++framesAfterSlide;
+            }
+        }
+        if (phase != 3) state.SkipWithError("the result dialog did not open");
+        resetProcess();
+    }
+    state.counters["frame_cpu_median_us"] = median(allFrames);
+    state.counters["frame_cpu_worst_us"] = worst;
+    state.counters["cascade_median_us"] = median(phaseFrames[0]);
+    state.counters["end_animation_median_us"] = median(phaseFrames[1]);
+    state.counters["dialog_median_us"] = median(phaseFrames[2]);
+    state.counters["worst_phase"] = worstPhase;
+    state.counters["land_to_dialog_s"] = landToDialog;
+    state.counters["land_to_dialog_cpu_ms"] = landToDialogCpu;
+    engine::Engine::getInstance().setRenderer(nullptr);
+}
+
+BENCHMARK(BM_WinSequenceFrames)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
