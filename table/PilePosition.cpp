@@ -101,10 +101,11 @@ Mask drawMaskOf(const std::vector<int>& waste, const std::vector<int>& cycleOrde
                                    waste[first]);
         if (end == cycleOrder.end()) return joined;
         const size_t last = static_cast<size_t>(end - cycleOrder.begin());
+        if (last >= static_cast<size_t>(kMaskPositions)) return joined;
         for (size_t k = 0; first + k <= last; ++k) {
             if (waste[first + k] != cycleOrder[last - k]) return joined;
         }
-        for (size_t i = first + 1; i <= last && i < kMaskPositions; ++i) joined |= Mask{1} << i;
+        for (size_t i = first + 1; i <= last; ++i) joined |= Mask{1} << i;
         first = last + 1;
     }
     return joined;
