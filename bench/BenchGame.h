@@ -34,13 +34,15 @@ constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr int kFrameWidth = 640;
 constexpr int kFrameHeight = 1136;
 
-// The software surface and renderer the headless host draws into.
+// The software surface and renderer the headless host draws into; with
+// damage tracking (as the host draws) or redrawing every pixel of each frame.
 class SoftwareFrame {
   public:
-    SoftwareFrame() {
+    explicit SoftwareFrame(bool damageTracking = true) {
         _surface = SDL_CreateRGBSurfaceWithFormat(0, kFrameWidth, kFrameHeight, 32, SDL_PIXELFORMAT_RGBA32);
         _sdl = _surface ? SDL_CreateSoftwareRenderer(_surface) : nullptr;
         if (_sdl) _renderer = std::make_unique<engine::Renderer>(_sdl);
+        if (_renderer) _renderer->setDamageTracking(damageTracking);
     }
     ~SoftwareFrame() {
         _renderer.reset();  // before the SDL renderer it draws with

@@ -14,7 +14,10 @@
 //                                particles each: the heaviest steady load
 //   BM_TableFrameIdleHint        the table after 21 s without a touch, when the
 //                                automatic hint's glow pulses until the next
-//                                touch (every frame draws by itself then)
+//                                touch (at 30 steps a second)
+//   The frames above redraw every pixel. BM_TableFrameIdleHint/1 draws as the
+//   host draws, only what changed, and measures the frames the glow's step
+//   changed (the frames in between draw nothing).
 //
 // Counters (per benchmark run; the aggregates take their median):
 //   frame_cpu_median_us  median thread CPU time of one frame
@@ -110,7 +113,7 @@ std::optional<std::array<engine::Vec2, 4>> foundationPlaces(MainScene* table) {
 // The game booted as a host boots it, with its table dealt and at rest.
 class DealtTable {
   public:
-    explicit DealtTable(benchmark::State& state) {
+    explicit DealtTable(benchmark::State& state, bool damageTracking = false) : _frame(damageTracking) {
         engine::setLogSink([](const std::string&) {});  // the game's log lines are not what is measured
         engine::FileUtils::setAssetRoot(KLONDIKE_ASSET_DIR);
         engine::Clock::useVirtual(1700000000);
@@ -250,8 +253,8 @@ enum class Idle { Fresh, AfterHint };
 
 // Measures drawn frames of the table with the given glows (none, shipped, sustained).
 void measureFrames(benchmark::State& state, const std::vector<std::string>& glowFiles,
-                   Idle idle = Idle::Fresh) {
-    DealtTable dealt(state);
+                   Idle idle = Idle::Fresh, bool damageTracking = false) {
+    DealtTable dealt(state, damageTracking);
     MainScene* table = dealt.table();
     if (!table) return;
     if (idle == Idle::AfterHint && !waitForIdleHint(table)) {
@@ -281,18 +284,21 @@ void measureFrames(benchmark::State& state, const std::vector<std::string>& glow
     double particleSum = 0;
     size_t particlePeak = 0;
     int64_t drawn = 0;
+    const engine::Renderer* renderer = engine::Engine::getInstance().getRenderer();
     for (auto _ : state) {
         for (auto& glow : glows) glow->keepBurning();
-        engine::markFrameDirty();  // the change that makes this frame draw
+        if (!damageTracking) engine::markFrameDirty();  // the change that makes this frame draw
         double before = threadCpuMicroseconds();
-        drawn += stepFrame() ? 1 : 0;
-        frameTimes.push_back(threadCpuMicroseconds() - before);
+        const bool drew = stepFrame() && (!damageTracking || renderer->lastDrawCalls() > 0);
+        const double spent = threadCpuMicroseconds() - before;
+        drawn += drew ? 1 : 0;
+        if (drew) frameTimes.push_back(spent);
         for (auto& glow : glows) {
             particleSum += glow->liveParticles();
             particlePeak = std::max(particlePeak, glow->liveParticles());
         }
     }
-    double frames = static_cast<double>(frameTimes.size());
+    double frames = static_cast<double>(state.iterations());
     state.counters["frame_cpu_median_us"] = median(frameTimes);
     state.counters["drawn"] = frames > 0 ? drawn / frames : 0;
     if (!glows.empty() && frames > 0) {
@@ -304,7 +310,9 @@ void measureFrames(benchmark::State& state, const std::vector<std::string>& glow
 
 void BM_TableFrame(benchmark::State& state) { measureFrames(state, {}); }
 
-void BM_TableFrameIdleHint(benchmark::State& state) { measureFrames(state, {}, Idle::AfterHint); }
+void BM_TableFrameIdleHint(benchmark::State& state) {
+    measureFrames(state, {}, Idle::AfterHint, state.range(0) == 1);
+}
 
 void BM_TableFrameShippedGlows(benchmark::State& state) {
     measureFrames(state, {kShippedGlows.begin(), kShippedGlows.end()});
@@ -340,7 +348,7 @@ void BM_TableFrameSustainedGlows(benchmark::State& state) {
 FRAME_BENCHMARK(BM_TableFrame);
 FRAME_BENCHMARK(BM_TableFrameShippedGlows);
 FRAME_BENCHMARK(BM_TableFrameSustainedGlows);
-FRAME_BENCHMARK(BM_TableFrameIdleHint);
+FRAME_BENCHMARK(BM_TableFrameIdleHint)->Arg(0)->Arg(1);
 
 }  // namespace
 

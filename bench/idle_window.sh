@@ -8,8 +8,11 @@
 #
 # usage: bench/idle_window.sh path/to/klondike [settle-seconds] [measure-seconds]
 #        (defaults 4 and 10). After 21 s without a touch the table's automatic
-#        hint starts to pulse until the next touch, and every frame draws
-#        again: settle for 25 s to measure that instead of the quiet table.
+#        hint starts to pulse until the next touch: settle for 25 s to measure
+#        that instead of the quiet table. Also prints the game's peak resident
+#        memory and how it chose to draw (Xvfb has no GPU: OpenGL is Mesa's
+#        software rasteriser, so the window draws only what changed, in
+#        software); KLONDIKE_RENDERER=accelerated measures the other path.
 set -euo pipefail
 
 klondike=${1:?usage: $0 path/to/klondike [settle-seconds] [measure-seconds]}
@@ -65,5 +68,8 @@ after=$(cpu_ticks)
 end=$(date +%s.%N)
 ticks_per_second=$(getconf CLK_TCK)
 
+peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$game_pid/status")
+grep -m1 "drawing" "$data_dir/game.log" || echo "drawing with the accelerated renderer"
+awk -v kb="$peak_kb" 'BEGIN { printf "peak memory: %.1f MB\n", kb / 1024 }'
 awk -v ticks=$((after - before)) -v hz="$ticks_per_second" -v start="$start" -v end="$end" \
     'BEGIN { printf "idle window: %.2f%% of one core\n", 100 * ticks / hz / (end - start) }'

@@ -3,8 +3,9 @@
 // through the engine's touch dispatcher:
 //   BM_DragRunFrame      one frame while a run of three cards follows the finger
 //   BM_FlightFrame       one frame while a refused drag flies back
-//                        (both: arg 1 drawn, arg 0 the game's and engine's work alone,
-//                        without a renderer)
+//                        (both: arg 2 drawn as the host draws, only what changed;
+//                        arg 1 every pixel of each frame redrawn; arg 0 the game's
+//                        and engine's work alone, without a renderer)
 //   BM_TouchEndToCommit  the touch's end of a tap up to the committed move (rule
 //                        checks, relinking, the undo step and counters in the store),
 //                        timed alone; arg 0: an ace between two empty foundations
@@ -77,7 +78,9 @@ std::vector<int> deckOrderWithTops(const std::vector<int>& tops) {
 // through the start panel, as a player would after a launch.
 class PlayedTable {
   public:
-    explicit PlayedTable(const std::vector<int>& tops, bool draw = true) : _draw(draw) {
+    enum Drawing { kNone = 0, kWhole = 1, kDamaged = 2 };
+    explicit PlayedTable(const std::vector<int>& tops, int drawing = kDamaged)
+        : _draw(drawing != kNone), _frame(drawing == kDamaged) {
         char pattern[] = "/tmp/klondike-bench-XXXXXX";
         const char* made = mkdtemp(pattern);
         _dir = made ? made : "/tmp";
@@ -206,7 +209,7 @@ std::vector<int> runPosition() {
 }
 
 void BM_DragRunFrame(benchmark::State& state) {
-    PlayedTable play(runPosition(), state.range(0) == 1);
+    PlayedTable play(runPosition(), int(state.range(0)));
     if (!play.ok()) {
         state.SkipWithError("the deal did not finish");
         return;
@@ -232,10 +235,10 @@ void BM_DragRunFrame(benchmark::State& state) {
     play.step();
     play.settle();
 }
-BENCHMARK(BM_DragRunFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragRunFrame)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_FlightFrame(benchmark::State& state) {
-    PlayedTable play(runPosition(), state.range(0) == 1);
+    PlayedTable play(runPosition(), int(state.range(0)));
     if (!play.ok()) {
         state.SkipWithError("the deal did not finish");
         return;
@@ -254,7 +257,7 @@ void BM_FlightFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(play.step());
     }
 }
-BENCHMARK(BM_FlightFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlightFrame)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_TouchEndToCommit(benchmark::State& state) {
     const bool lastRule = state.range(0) == 1;

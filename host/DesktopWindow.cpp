@@ -52,6 +52,7 @@ void deliverLifecycle(bool background) {
 
 DesktopWindow::~DesktopWindow() {
     _shots.reset();
+    _software.reset();
     _renderer.reset();
     if (_sdlRenderer) SDL_DestroyRenderer(_sdlRenderer);
     if (_window) SDL_DestroyWindow(_window);
@@ -72,6 +73,20 @@ bool DesktopWindow::open(const HostOptions& options, const std::string& dataDir)
         return false;
     }
     setWindowIcon();
+    if (!openDrawing()) return false;
+    engine::AudioPlayer::setInstance(engine::createSdlAudioPlayer());
+    return true;
+}
+
+bool DesktopWindow::openDrawing() {
+    if (chooseDrawingPath() == DrawingPath::Software) {
+        _software = std::make_unique<SoftwareWindow>();
+        if (_software->open(_window, _frameWidth, _frameHeight)) {
+            engine::Engine::getInstance().setRenderer(_software->renderer());
+            return true;
+        }
+        _software.reset();
+    }
     // Pictures are scaled to the window: smooth them.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     // No vsync: the loop paces itself at the engine's frame interval and sleeps in between.
@@ -90,7 +105,6 @@ bool DesktopWindow::open(const HostOptions& options, const std::string& dataDir)
     SDL_RenderSetLogicalSize(_sdlRenderer, _frameWidth, _frameHeight);
     _renderer = std::make_unique<engine::Renderer>(_sdlRenderer);
     engine::Engine::getInstance().setRenderer(_renderer.get());
-    engine::AudioPlayer::setInstance(engine::createSdlAudioPlayer());
     return true;
 }
 
@@ -176,6 +190,7 @@ void DesktopWindow::handleWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_MAXIMIZED:
             if (_minimised) deliverLifecycle(false);
             _minimised = false;
+            if (_software) _software->invalidate();
             engine::markFrameDirty();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -184,6 +199,7 @@ void DesktopWindow::handleWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_EXPOSED:
             // The window's pixels are gone or rescaled: draw the frame again although the scene did not
             // change.
+            if (_software) _software->invalidate();
             engine::markFrameDirty();
             break;
         case SDL_WINDOWEVENT_MOVED:
@@ -272,6 +288,12 @@ void DesktopWindow::toggleFullScreen() {
 }
 
 bool DesktopWindow::frameToDesign(int x, int y, engine::Vec2& designPoint) const {
+    if (_software) {
+        // Without a renderer on the window SDL reports window points; map them to the frame.
+        const SDL_Point frame = _software->windowToFrame(x, y);
+        x = frame.x;
+        y = frame.y;
+    }
     const engine::View* view = engine::Engine::getInstance().getView();
     if (!view || view->getScale() <= 0) return false;
     const engine::Rect area = view->getViewportInPixels();  // top-left origin, y down
@@ -282,6 +304,12 @@ bool DesktopWindow::frameToDesign(int x, int y, engine::Vec2& designPoint) const
 }
 
 void DesktopWindow::saveScreenshot(const std::string& path) {
+    if (_software) {
+        // The frame surface holds the frame: it is the picture.
+        engine::Engine::getInstance().drawNow();
+        _software->frame().savePng(path);
+        return;
+    }
     if (!_shots) {
         _shots = std::make_unique<FrameSurface>();
         if (!_shots->create(_frameWidth, _frameHeight)) {

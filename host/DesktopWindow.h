@@ -19,6 +19,7 @@
 #include "host/FrameDriver.h"
 #include "host/FrameSurface.h"
 #include "host/Options.h"
+#include "host/WindowDrawing.h"
 #include "host/WindowPlacement.h"
 
 namespace host {
@@ -41,6 +42,8 @@ class DesktopWindow : public FrameDriver {
     void saveScreenshot(const std::string& path) override;
 
   private:
+    // The accelerated renderer or the software path (WindowDrawing.h); false when neither works.
+    bool openDrawing();
     void waitForNextFrame();
     void stepOneFrame();
     void handleEvent(const SDL_Event& event);
@@ -60,7 +63,8 @@ class DesktopWindow : public FrameDriver {
     SDL_Window* _window = nullptr;
     SDL_Renderer* _sdlRenderer = nullptr;
     std::unique_ptr<engine::Renderer> _renderer;
-    std::unique_ptr<FrameSurface> _shots;  // made on the first screenshot
+    std::unique_ptr<FrameSurface> _shots;       // made on the first screenshot
+    std::unique_ptr<SoftwareWindow> _software;  // the software path, else the SDL renderer above
     int _frameWidth = 0, _frameHeight = 0;
     std::string _dataDir;
     std::optional<WindowPlacement> _placement;  // as read at start, then as last written

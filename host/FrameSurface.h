@@ -24,6 +24,7 @@ class FrameSurface {
     // False (and a log line) when SDL cannot make the surface or renderer.
     bool create(int width, int height);
     engine::Renderer* renderer() const { return _renderer.get(); }
+    SDL_Surface* surface() const { return _surface; }
     // Draws the running scene into the surface now.
     void drawRunningScene();
     // Writes what was last drawn as PNG; false (and a log line) when it fails.

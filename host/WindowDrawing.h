@@ -1,0 +1,52 @@
+// How the desktop window draws. Where the GPU is real, SDL's accelerated
+// renderer draws every changed frame into the window. Where OpenGL is only a
+// software rasteriser (llvmpipe, softpipe, swrast) or missing, the frame is
+// drawn as the headless runner draws it, into a frame-sized surface, only
+// what changed, and just those rectangles are scaled onto the window's own
+// surface and shown. KLONDIKE_RENDERER=software or =accelerated forces a path.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/FrameSurface.h"
+
+namespace host {
+
+enum class DrawingPath { Accelerated, Software };
+
+// The path for this display: KLONDIKE_RENDERER when set, else the accelerated
+// one unless OpenGL's renderer is a software one or none can be made. Logs
+// the choice in one line. Call with video initialised, before the window opens.
+DrawingPath chooseDrawingPath();
+
+// The software path: the frame surface and its presentation on the window.
+class SoftwareWindow {
+  public:
+    // False (and a log line) when the frame surface or the window's surface cannot be made.
+    bool open(SDL_Window* window, int frameWidth, int frameHeight);
+    engine::Renderer* renderer() const { return _frame.renderer(); }
+    FrameSurface& frame() { return _frame; }
+    // The window's pixels are gone or rescaled: the next frame is drawn and shown whole.
+    void invalidate();
+    // A window point (as SDL reports the mouse) in frame pixels.
+    SDL_Point windowToFrame(int x, int y) const;
+
+  private:
+    struct Mapping {
+        double scale = 1;
+        double x = 0, y = 0;  // the frame's top-left corner in window pixels
+    };
+    void present(const std::vector<SDL_Rect>& drawn);
+    Mapping mappingFor(const SDL_Surface* windowSurface) const;
+
+    SDL_Window* _window = nullptr;
+    FrameSurface _frame;
+    bool _whole = true;
+    std::vector<SDL_Rect> _shown;  // reused: the window rectangles of a frame
+};
+
+}  // namespace host
