@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "cards/CardIds.h"
 #include "engine/base/Types.h"
 #include "engine/ui/Layout.h"
 
@@ -17,14 +18,14 @@ class BasePoker : public engine::Layout {
     enum Type : int { Heart = 0, Diamond = 1, Spade = 2, Club = 3, None = 4 };
 
     // Slot indexes of the piles (what _rowPosition holds).
-    static constexpr int kStockSlot = 0;
-    static constexpr int kWasteSlot = 1;
-    static constexpr int kFirstFoundationSlot = 2;
-    static constexpr int kLastFoundationSlot = 5;
-    static constexpr int kFirstTableauSlot = 6;
-    static constexpr int kLastTableauSlot = 12;
-    static constexpr int kSlotCount = 13;
-    static constexpr int kCardCount = 52;
+    static constexpr int kStockSlot = cardids::kStockSlot;
+    static constexpr int kWasteSlot = cardids::kWasteSlot;
+    static constexpr int kFirstFoundationSlot = cardids::kFirstFoundationSlot;
+    static constexpr int kLastFoundationSlot = cardids::kLastFoundationSlot;
+    static constexpr int kFirstTableauSlot = cardids::kFirstTableauSlot;
+    static constexpr int kLastTableauSlot = cardids::kLastTableauSlot;
+    static constexpr int kSlotCount = cardids::kSlotCount;
+    static constexpr int kCardCount = cardids::kCardCount;
     // The action tag of a card's jitter or turn-over animation (one at a time).
     static constexpr int kCardAnimationTag = 1001;
 

@@ -2,13 +2,14 @@
 
 #include "data/DataManager.h"
 #include "data/JsonManager.h"
+#include "engine/scene/DumpFields.h"
 
 namespace {
 
 // The picture of the card back the player chose.
 std::string chosenBackName() {
-    DataExterior* row =
-        JsonManager::getInstance()->getExteriorWithID(DataManager::getInstance()->getPokerBgID());
+    DataExterior* row = JsonManager::getInstance()->getExteriorWithID(
+        DataManager::getInstance()->getPokerBgID(), DataManager::kDefaultPokerBgID);
     return row ? row->resources : std::string();
 }
 
@@ -29,8 +30,8 @@ bool Poker::init(int pokerId) {
     _backName = chosenBackName();
     setAnchorPoint({0.5f, 0.5f});
     showPicture(_backName);
-    _type = static_cast<Type>(pokerId / 13);
-    _number = pokerId % 13 + 1;
+    _type = static_cast<Type>(cardids::suitOf(pokerId));
+    _number = cardids::rankOf(pokerId);
     _id = pokerId;
     _faceName = JsonManager::getInstance()->getPokerResource(pokerId);
     setTouchEnabled(false);
@@ -93,11 +94,8 @@ void Poker::setPosition(float x, float y) {
     }
 }
 
-void Poker::writeDumpFields(engine::JsonWriter& writer) const {
-    writer.Key("card");
-    writer.Int(_id);
-    writer.Key("showing");
-    writer.Bool(_showing);
-    writer.Key("slot");
-    writer.Int(_rowPosition);
+void Poker::writeDumpFields(engine::DumpFields& fields) const {
+    fields.addInt("card", _id);
+    fields.addBool("showing", _showing);
+    fields.addInt("slot", _rowPosition);
 }

@@ -41,7 +41,11 @@ void Shake::startWithTarget(engine::Node* target) {
     // The shake centres on where the target stands now, not where it stood when built.
     _startX = target->getPositionX();
     _startY = target->getPositionY();
+    _placed = {_startX, _startY};
+    _released = false;
 }
+
+bool Shake::ownsPosition() const { return _target && !_released && _target->getPosition() == _placed; }
 
 float Shake::randomOffset(float strength) {
     // lrand48 yields 0 .. 2^31 - 1, so u lies in [0, 1).
@@ -50,8 +54,13 @@ float Shake::randomOffset(float strength) {
 }
 
 void Shake::placeTarget(float dx, float dy) {
+    if (!ownsPosition()) {
+        _released = true;
+        return;
+    }
     // Through the ordinary setter, so a tableau card shakes with the cards on it.
-    if (_target) _target->setPosition(_startX + dx, _startY + dy);
+    _target->setPosition(_startX + dx, _startY + dy);
+    _placed = _target->getPosition();
 }
 
 void Shake::update(float time) {
@@ -61,7 +70,7 @@ void Shake::update(float time) {
 }
 
 void Shake::stop() {
-    if (_target) _target->setPosition(_startX, _startY);
+    if (ownsPosition()) _target->setPosition(_startX, _startY);
     engine::ActionInterval::stop();
 }
 

@@ -2,10 +2,10 @@
 
 #include <sys/time.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
-#include "cards/BasePoker.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Device.h"
@@ -27,6 +27,16 @@ void writeBool(const std::string& key, bool value) { store().setBoolForKey(key, 
 std::string numberedKey(const char* prefix, int n) { return prefix + std::to_string(n); }
 std::string numberedKey(const char* prefix, int n, int m) {
     return prefix + std::to_string(n) + "_" + std::to_string(m);
+}
+
+// A counter as read back: within 0..kCounterLimit whatever the store held.
+int readCounter(const std::string& key) { return std::clamp(readInt(key, 0), 0, DataManager::kCounterLimit); }
+
+// A counter plus one, stopping at the limit.
+int incrementCounter(const std::string& key) {
+    const int value = std::min(readCounter(key) + 1, DataManager::kCounterLimit);
+    writeInt(key, value);
+    return value;
 }
 
 void callIfSet(const DataManager::ChangeCallback& callback) {
@@ -67,10 +77,10 @@ eGestures DataManager::getGesture() {
     return static_cast<eGestures>(readInt("gesture_mode", GESTURE_RIGHT_HAND));
 }
 void DataManager::setGesture(eGestures gesture) { writeInt("gesture_mode", gesture); }
-int DataManager::getPokerID() { return readInt("poker_id", 301); }
-int DataManager::getPokerBgID() { return readInt("poker_bg_id", 201); }
+int DataManager::getPokerID() { return readInt("poker_id", kDefaultPokerID); }
+int DataManager::getPokerBgID() { return readInt("poker_bg_id", kDefaultPokerBgID); }
 void DataManager::setPokerBgWithID(int id) { writeInt("poker_bg_id", id); }
-int DataManager::getBackgroundID() { return readInt("background_id", 101); }
+int DataManager::getBackgroundID() { return readInt("background_id", kDefaultBackgroundID); }
 void DataManager::setBackgroundWithID(int id) { writeInt("background_id", id); }
 bool DataManager::getMusicSwitch() { return readBool("music_switch", true); }
 void DataManager::setMusicSwitch(bool on) { writeBool("music_switch", on); }
@@ -93,7 +103,7 @@ void DataManager::setBestResult(int score, int seconds, int moves) {
 
 // --- counters of the game in progress ---------------------------------------------
 
-int DataManager::getCurScore() { return readInt("cur_score", 0); }
+int DataManager::getCurScore() { return std::max(readInt("cur_score", 0), 0); }
 void DataManager::setCurScore(int score) { writeInt("cur_score", score); }
 
 void DataManager::addCurScore(int delta) {
@@ -102,21 +112,20 @@ void DataManager::addCurScore(int delta) {
     writeInt("cur_score", sum < 0 ? 0 : static_cast<int>(sum > INT32_MAX ? INT32_MAX : sum));
 }
 
-int DataManager::getCurMoveTimes() { return readInt("cur_move", 0); }
+int DataManager::getCurMoveTimes() { return readCounter("cur_move"); }
 void DataManager::setCurMoveTimes(int moves) { writeInt("cur_move", moves); }
-int DataManager::getCurPlayTime() { return readInt("cur_play_time", 0); }
-void DataManager::setCurPlayTime(int seconds) { writeInt("cur_play_time", seconds); }
-int DataManager::getCurFlipNumber() { return readInt("flip_number", 0); }
-void DataManager::setCurFlipNumber(int number) { writeInt("flip_number", number); }
-void DataManager::addCurFlipNumber() { writeInt("flip_number", getCurFlipNumber() + 1); }
 int DataManager::addCurMoveTimes() {
     engine::KeyValueStore::Batch batch;
-    const int moves = getCurMoveTimes() + 1;
-    setCurMoveTimes(moves);
+    const int moves = incrementCounter("cur_move");
     changeGameStats([](tGameStats& stats) { stats.countMove(); });
     return moves;
 }
-
+int DataManager::getCurPlayTime() { return readCounter("cur_play_time"); }
+void DataManager::setCurPlayTime(int seconds) { writeInt("cur_play_time", seconds); }
+int DataManager::addCurPlayTime() { return incrementCounter("cur_play_time"); }
+int DataManager::getCurFlipNumber() { return readCounter("flip_number"); }
+void DataManager::setCurFlipNumber(int number) { writeInt("flip_number", number); }
+void DataManager::addCurFlipNumber() { incrementCounter("flip_number"); }
 bool DataManager::isFirstEnterGame() { return readBool("is_first_game", true); }
 void DataManager::setFirstEnterGame(bool first) { writeBool("is_first_game", first); }
 
@@ -208,14 +217,14 @@ bool DataManager::isReadyADS() {
 
 // --- undo step log -------------------------------------------------------------------
 
-void DataManager::addCurSteps(BasePoker* poker, int score, bool isShow, int deleteValue) {
-    const int step = getCurStepsIdx() + 1;
-    setCurStepsIdx(step);
-    writeInt(numberedKey("poker_id_", step), poker ? poker->getID() : -1);
-    writeInt(numberedKey("poker_pos_", step), poker ? poker->getRowPosition() : -1);
+void DataManager::addCurSteps(int pokerId, int pokerPos, int score, bool isShow, int deleteValue, int cycle) {
+    const int step = incrementCounter("move_steps_id");
+    writeInt(numberedKey("poker_id_", step), pokerId);
+    writeInt(numberedKey("poker_pos_", step), pokerPos);
     writeBool(numberedKey("poker_isshow_", step), isShow);
     writeInt(numberedKey("poker_delete_", step), deleteValue);
     writeInt(numberedKey("poker_score_", step), score);
+    writeInt(numberedKey("poker_cycle_", step), cycle);
 }
 
 bool DataManager::getRetreatData(tRetreatData& data) {
@@ -226,18 +235,15 @@ bool DataManager::getRetreatData(tRetreatData& data) {
     data.pokerIsShow = readBool(numberedKey("poker_isshow_", step), false);
     data.pokerDelete = readInt(numberedKey("poker_delete_", step), -1);
     data.pokerScore = readInt(numberedKey("poker_score_", step), 0);
+    data.pokerCycle = readInt(numberedKey("poker_cycle_", step), -1);
     return true;
 }
 
 void DataManager::reduceCurSteps() { setCurStepsIdx(getCurStepsIdx() - 1); }
-int DataManager::getCurStepsIdx() { return readInt("move_steps_id", 0); }
+int DataManager::getCurStepsIdx() { return readCounter("move_steps_id"); }
 void DataManager::setCurStepsIdx(int index) { writeInt("move_steps_id", index < 0 ? 0 : index); }
 
 // --- saved-game archive ------------------------------------------------------------------
-
-void DataManager::setArchieveData(int slot, int position, BasePoker* poker) {
-    setArchieveData(slot, position, poker ? poker->getID() : -1, poker ? poker->isShowing() : false);
-}
 
 void DataManager::setArchieveData(int slot, int position, int pokerId, bool isShow) {
     writeInt(numberedKey("number_key_", slot, position), pokerId);
@@ -269,12 +275,17 @@ void DataManager::setArchieveCounters(const tArchieveCounters& counters) {
 tArchieveCounters DataManager::getArchieveCounters() {
     tArchieveCounters counters;
     counters.steps = readInt("archieve_steps_id", tArchieveCounters::kNoSteps);
-    counters.score = readInt("archieve_score", 0);
-    counters.moves = readInt("archieve_move", 0);
-    counters.playTime = readInt("archieve_play_time", 0);
-    counters.flipNumber = readInt("archieve_flip_number", 0);
+    if (counters.steps < tArchieveCounters::kStepsCut) counters.steps = tArchieveCounters::kNoSteps;
+    counters.steps = std::min(counters.steps, kCounterLimit);
+    counters.score = std::max(readInt("archieve_score", 0), 0);
+    counters.moves = readCounter("archieve_move");
+    counters.playTime = readCounter("archieve_play_time");
+    counters.flipNumber = readCounter("archieve_flip_number");
     return counters;
 }
+
+void DataManager::setArchieveWasteGroups(int joined) { writeInt("archieve_waste_groups", joined); }
+int DataManager::getArchieveWasteGroups() { return readInt("archieve_waste_groups", 0); }
 
 void DataManager::setArchieveSteps(int steps) { writeInt("archieve_steps_id", steps); }
 

@@ -17,8 +17,6 @@
 #include "data/GameStats.h"
 #include "data/RetreatData.h"
 
-class BasePoker;
-
 class DataManager {
   public:
     using ChangeCallback = std::function<void()>;
@@ -33,6 +31,10 @@ class DataManager {
     void setFlipMode(eFilpMode mode);
     eGestures getGesture();  // "gesture_mode", default right hand
     void setGesture(eGestures gesture);
+    // The default row of each appearance group, also the row any unknown id falls back to.
+    static constexpr int kDefaultPokerID = 301;
+    static constexpr int kDefaultPokerBgID = 201;
+    static constexpr int kDefaultBackgroundID = 101;
     int getPokerID();    // "poker_id", default 301; the game never writes it
     int getPokerBgID();  // "poker_bg_id", default 201
     void setPokerBgWithID(int id);
@@ -52,9 +54,13 @@ class DataManager {
     void setBestResult(int score, int seconds, int moves);
 
     // --- counters of the game in progress --------------------------------------
+    // Moves, seconds, recycles and undo steps are read back within 0..kCounterLimit
+    // and every addition stops there: far beyond any game, and ten recycle
+    // penalties of that many recycles still fit an int. A score reads as at least 0.
+    static constexpr int kCounterLimit = 99'999'999;
     int getCurScore();
     void setCurScore(int score);  // as given, no clamp
-    // Adds the delta; a negative sum is stored as 0.
+    // Adds the delta; a negative sum is stored as 0, one above the int range as its largest value.
     void addCurScore(int delta);
     int getCurMoveTimes();
     void setCurMoveTimes(int moves);
@@ -63,6 +69,8 @@ class DataManager {
     int addCurMoveTimes();
     int getCurPlayTime();
     void setCurPlayTime(int seconds);
+    // One more second of play; answers the new time.
+    int addCurPlayTime();
     // Times the waste was turned back into the stock in this game.
     int getCurFlipNumber();
     void setCurFlipNumber(int number);
@@ -104,8 +112,10 @@ class DataManager {
     bool isReadyADS();
 
     // --- undo step log: steps 1.."move_steps_id" --------------------------------
-    // Appends a step for the card at its current slot. Call before the card moves.
-    void addCurSteps(BasePoker* poker, int score, bool isShow, int deleteValue);
+    // Appends a step for card `pokerId` (-1 for a slot) at its current slot
+    // `pokerPos`. Call before the card moves. `cycle` is tRetreatData::pokerCycle
+    // ("poker_cycle_%d").
+    void addCurSteps(int pokerId, int pokerPos, int score, bool isShow, int deleteValue, int cycle = -1);
     // Reads the last step without removing it; false (record untouched) when empty.
     bool getRetreatData(tRetreatData& data);
     // Drops the last step (never below 0); call after the step was reversed.
@@ -115,8 +125,6 @@ class DataManager {
 
     // --- saved-game archive -----------------------------------------------------
     // Card at `position` of slot `slot`: its id and face-up state.
-    void setArchieveData(int slot, int position, BasePoker* poker);
-    // The same record given by value: a card as it will lie once the running deal has landed.
     void setArchieveData(int slot, int position, int pokerId, bool isShow);
     void getArchieveData(int slot, int position, tArchieveData& data);
     void setMaxVectorNumber(int slot, int count);
@@ -132,6 +140,10 @@ class DataManager {
     void setArchieveCounters(const tArchieveCounters& counters);
     tArchieveCounters getArchieveCounters();
     void setArchieveSteps(int steps);
+    // The draw mask of the saved waste ("archieve_waste_groups", stockcycle::Mask
+    // bits; 0, a singly turned waste, when absent).
+    void setArchieveWasteGroups(int joined);
+    int getArchieveWasteGroups();
     // Asks the registered table to write its snapshot now, as one atomic store
     // write; does nothing when no table is registered.
     void submitArchieveData();

@@ -170,7 +170,8 @@ std::string JsonManager::sizeSuffix() {
 }
 
 void JsonManager::initPokerResources() {
-    _pokerPrefix = getExteriorWithID(DataManager::getInstance()->getPokerID())->resources;
+    _pokerPrefix =
+        getExteriorWithID(DataManager::getInstance()->getPokerID(), DataManager::kDefaultPokerID)->resources;
 
     const std::string suffix = sizeSuffix();
     static const char* const kSuitBlocks[] = {"Sp_HongTao", "Sp_FangKuai", "Sp_HeiTao", "Sp_MeiHua"};
@@ -235,11 +236,15 @@ std::string JsonManager::getHelpStringWithID(int id) {
     return "";
 }
 
-DataExterior* JsonManager::getExteriorWithID(int id) {
+DataExterior* JsonManager::getExteriorWithID(int id) { return getExteriorWithID(id, fallbackExteriorId(id)); }
+
+DataExterior* JsonManager::getExteriorWithID(int id, int groupDefaultId) {
+    // A row of another group (a background id asked as a card back) is no row of this one.
+    const bool inGroup = groupDefaultId < 0 || fallbackExteriorId(id) == groupDefaultId;
     const auto found = _exteriorMap.find(id);
-    if (found != _exteriorMap.end()) return found->second;
+    if (inGroup && found != _exteriorMap.end()) return found->second;
     reportMissing("appearance row", id);
-    const auto fallback = _exteriorMap.find(fallbackExteriorId(id));
+    const auto fallback = _exteriorMap.find(groupDefaultId);
     if (fallback != _exteriorMap.end()) return fallback->second;
     // Handed out fresh each time, so a caller that wrote into it cannot leak into the next one.
     static DataExterior emptyRow;

@@ -39,6 +39,9 @@ class JsonManager {
     // the first row of its hundred (1xx -> 101, 2xx -> 201, 3xx -> 301), and
     // when that is missing too, to an empty row.
     DataExterior* getExteriorWithID(int id);
+    // The same for an id of a known group (a stored choice): an id without a
+    // row or outside the group's hundred falls back to the group's default row.
+    DataExterior* getExteriorWithID(int id, int groupDefaultId);
     // Face picture of card 0..51: the face set's prefix + "Sp_<suit><rank><suffix>";
     // "" for any other id or when no names were built.
     std::string getPokerResource(int pokerId);

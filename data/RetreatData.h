@@ -16,4 +16,8 @@ struct tRetreatData {
     int pokerDelete = -1;
     // The score before the step.
     int pokerScore = 0;
+    // Card move off the waste: the card's index in the stock cycle list when it
+    // left. A recycle: the draw mask of the waste it turned over (stockcycle::Mask
+    // bits). -1 for every other step and for steps stored without it.
+    int pokerCycle = -1;
 };

@@ -49,8 +49,8 @@ void MainScene::onGameCenterEvt(engine::Ref*, engine::TouchEventType type) {
 }
 
 void MainScene::backgroundCallback() {
-    DataExterior* row =
-        JsonManager::getInstance()->getExteriorWithID(DataManager::getInstance()->getBackgroundID());
+    DataExterior* row = JsonManager::getInstance()->getExteriorWithID(
+        DataManager::getInstance()->getBackgroundID(), DataManager::kDefaultBackgroundID);
     if (_background && row) _background->setTexture("background/" + row->resources);
 }
 
@@ -69,6 +69,7 @@ void MainScene::gestureCallback() {
         if (slot < static_cast<int>(_emptyVector.size()))
             _emptyVector[slot]->setLocation(_emptyPosition[slot]);
     }
+    placeFlipMask();
     // The stock mirrors card by card, so its lean now points to the other edge.
     for (BasePoker* poker : _beganVector) {
         const engine::Vec2& at = poker->getPosition();

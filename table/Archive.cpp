@@ -9,7 +9,6 @@
 // The snapshot also keeps the counters and the undo log's length of that
 // moment, so that a game that went on afterwards and died comes back whole.
 #include <algorithm>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -20,52 +19,50 @@
 #include "engine/base/Log.h"
 #include "engine/storage/KeyValueStore.h"
 #include "table/MainScene.h"
+#include "table/PilePosition.h"
 
 namespace {
 
 constexpr int kColumnCount = 7;
 
-// One card of a pile as it goes into the snapshot.
-struct SavedCard {
-    int pokerId = -1;
-    bool isShow = false;
-};
-using SavedPile = std::vector<SavedCard>;
+using pileposition::Pile;
+using pileposition::PileCard;
+using pileposition::Piles;
 
 }  // namespace
 
 struct ArchiveHelpers {
-    static SavedPile fromList(const std::vector<BasePoker*>& list) {
-        SavedPile pile;
+    static Pile fromList(const std::vector<BasePoker*>& list) {
+        Pile pile;
         for (BasePoker* poker : list) pile.push_back({poker->getID(), poker->isShowing()});
         return pile;
     }
 
-    static SavedPile fromChain(BasePoker* slot) {
-        SavedPile pile;
+    static Pile fromChain(BasePoker* slot) {
+        Pile pile;
         for (BasePoker* poker = slot->getNextPoker(); poker; poker = poker->getNextPoker()) {
             pile.push_back({poker->getID(), poker->isShowing()});
         }
         return pile;
     }
 
-    // A draw whose cards are still flying to the waste (they carry the stock's slot index until they land).
-    static bool drawInFlight(const MainScene& table) {
-        return std::any_of(table._dealVector.begin(), table._dealVector.end(), [](const BasePoker* poker) {
-            return poker->getRowPosition() == BasePoker::kStockSlot;
+    // The waste without the cards of a draw still landing.
+    static std::vector<BasePoker*> landedWaste(const MainScene& table) {
+        std::vector<BasePoker*> waste = table._dealVector;
+        std::erase_if(waste, [&table](BasePoker* poker) {
+            return std::find(table._landingDraw.begin(), table._landingDraw.end(), poker) !=
+                   table._landingDraw.end();
         });
+        return waste;
     }
 
-    // The thirteen piles as they stand on the table now. Cards of a draw still
-    // landing (they carry the stock's slot index until then) are saved as not
-    // yet drawn: the draw's undo step is recorded only when they land.
-    static std::vector<SavedPile> tablePiles(const MainScene& table) {
-        std::vector<SavedPile> piles(BasePoker::kSlotCount);
-        std::vector<BasePoker*> landing, waste;
-        for (BasePoker* poker : table._dealVector) {
-            (poker->getRowPosition() == BasePoker::kStockSlot ? landing : waste).push_back(poker);
-        }
-        // Back on the stock in the order they were turned from: their cycle-list order.
+    // The thirteen piles as they stand on the table now. A draw still landing
+    // is saved as not yet made, all its cards back on the stock in the order
+    // they were turned from (their cycle-list order): its undo step is
+    // recorded only when the whole draw has landed.
+    static Piles tablePiles(const MainScene& table) {
+        Piles piles;
+        std::vector<BasePoker*> landing = table._landingDraw;
         const std::vector<BasePoker*>& cycle = table._extraVector;
         std::stable_sort(landing.begin(), landing.end(), [&cycle](BasePoker* a, BasePoker* b) {
             return std::find(cycle.begin(), cycle.end(), a) < std::find(cycle.begin(), cycle.end(), b);
@@ -73,7 +70,7 @@ struct ArchiveHelpers {
         for (BasePoker* poker : landing) piles[BasePoker::kStockSlot].push_back({poker->getID(), false});
         for (BasePoker* poker : table._beganVector)
             piles[BasePoker::kStockSlot].push_back({poker->getID(), false});
-        piles[BasePoker::kWasteSlot] = fromList(waste);
+        piles[BasePoker::kWasteSlot] = fromList(landedWaste(table));
         for (int slot = BasePoker::kFirstFoundationSlot; slot < BasePoker::kSlotCount; ++slot) {
             if (slot < static_cast<int>(table._emptyVector.size()))
                 piles[slot] = fromChain(table._emptyVector[slot]);
@@ -84,8 +81,8 @@ struct ArchiveHelpers {
     // The piles as the running deal will leave them: dealAR gives
     // _pokerVector[0..27] row by row, row r to columns r..6, the first card of
     // each row face up; the rest becomes the stock in _pokerVector order.
-    static std::vector<SavedPile> dealtPiles(const MainScene& table) {
-        std::vector<SavedPile> piles(BasePoker::kSlotCount);
+    static Piles dealtPiles(const MainScene& table) {
+        Piles piles;
         const std::vector<BasePoker*>& cards = table._pokerVector;
         int index = 0;
         for (int row = 0; row < kColumnCount; ++row) {
@@ -100,16 +97,31 @@ struct ArchiveHelpers {
         return piles;
     }
 
-    static void writePiles(const std::vector<SavedPile>& piles) {
+    static void writePiles(const Piles& piles) {
         DataManager* data = DataManager::getInstance();
         for (int slot = 0; slot < BasePoker::kSlotCount; ++slot) {
-            const SavedPile& pile = piles[slot];
+            const Pile& pile = piles[slot];
             const int count = static_cast<int>(pile.size());
             for (int position = 0; position < count; ++position)
-                data->setArchieveData(slot, position, pile[position].pokerId, pile[position].isShow);
+                data->setArchieveData(slot, position, pile[position].id, pile[position].up);
             data->setMaxVectorNumber(slot, count);
             engine::log("row:%d===max:%d", slot, count);
         }
+    }
+
+    // The snapshot read at launch, with its column tops turned up: a save
+    // made during a turn-over may hold the uncovered card face down.
+    static Piles savedPiles() {
+        const JsonManager::PokerData& saved = JsonManager::getInstance()->getPokerData();
+        Piles piles;
+        for (const auto& [slot, records] : saved) {
+            if (slot < 0 || slot >= BasePoker::kSlotCount) continue;
+            for (const tArchieveData* record : records) {
+                if (record) piles[slot].push_back({record->pokerId, record->isShow});
+            }
+        }
+        pileposition::turnUpColumnTops(piles);
+        return piles;
     }
 
     // A face-down, untouchable card of the table, registered in the card lists.
@@ -125,10 +137,10 @@ struct ArchiveHelpers {
         return poker;
     }
 
-    static void restoreStock(MainScene& table, const std::vector<tArchieveData*>& records) {
-        const int count = static_cast<int>(records.size());
+    static void restoreStock(MainScene& table, const Pile& pile) {
+        const int count = static_cast<int>(pile.size());
         for (int j = count - 1; j >= 0; --j) {
-            Poker* poker = makeCard(table, records[j]->pokerId);
+            Poker* poker = makeCard(table, pile[j].id);
             if (!poker) continue;
             poker->setLocation(table._emptyPosition[BasePoker::kStockSlot] +
                                table._beganSpace * static_cast<float>(count - 1 - j));
@@ -136,7 +148,7 @@ struct ArchiveHelpers {
             poker->setZOrder(MainScene::kStockZOrder);
             table._beganVector.insert(table._beganVector.begin(), poker);
         }
-        if (!table._beganVector.empty()) table._beganVector.front()->setTouchEnabled(true);
+        table.enableStockTop();
     }
 
     // Only the top three waste cards show, fanned; the ones below hide under the first.
@@ -148,10 +160,10 @@ struct ArchiveHelpers {
         return position == count - 2 ? slot : slot + step;
     }
 
-    static void restoreWaste(MainScene& table, const std::vector<tArchieveData*>& records) {
-        const int count = static_cast<int>(records.size());
+    static void restoreWaste(MainScene& table, const Pile& pile) {
+        const int count = static_cast<int>(pile.size());
         for (int position = 0; position < count; ++position) {
-            Poker* poker = makeCard(table, records[position]->pokerId);
+            Poker* poker = makeCard(table, pile[position].id);
             if (!poker) continue;
             poker->setShowing(true);
             poker->setRowPosition(BasePoker::kWasteSlot);
@@ -167,10 +179,10 @@ struct ArchiveHelpers {
         poker->setPrePoker(below);
     }
 
-    static void restoreFoundation(MainScene& table, int slot, const std::vector<tArchieveData*>& records) {
+    static void restoreFoundation(MainScene& table, int slot, const Pile& pile) {
         BasePoker* below = table._emptyVector[slot];
-        for (const tArchieveData* record : records) {
-            Poker* poker = makeCard(table, record->pokerId);
+        for (const PileCard& saved : pile) {
+            Poker* poker = makeCard(table, saved.id);
             if (!poker) continue;
             poker->setShowing(true);
             poker->setRowPosition(slot);
@@ -182,12 +194,12 @@ struct ArchiveHelpers {
         }
     }
 
-    static void restoreColumn(MainScene& table, int slot, const std::vector<tArchieveData*>& records) {
+    static void restoreColumn(MainScene& table, int slot, const Pile& pile) {
         BasePoker* below = table._emptyVector[slot];
-        for (const tArchieveData* record : records) {
-            Poker* poker = makeCard(table, record->pokerId);
+        for (const PileCard& saved : pile) {
+            Poker* poker = makeCard(table, saved.id);
             if (!poker) continue;
-            if (record->isShow) poker->setShowing(true);
+            if (saved.up) poker->setShowing(true);
             poker->setRowPosition(slot);
             poker->setZOrder(MainScene::kPileZOrder);
             engine::Vec2 position = table._emptyPosition[slot];
@@ -196,7 +208,7 @@ struct ArchiveHelpers {
                            engine::Vec2(0, below->isShowing() ? table._showSpace : table._hideSpace);
             }
             poker->setLocation(position);
-            if (record->isShow) poker->setTouchEnabled(true);
+            if (saved.up) poker->setTouchEnabled(true);
             link(below, poker);
             below = poker;
         }
@@ -219,12 +231,18 @@ struct ArchiveHelpers {
         data->setCurStepsIdx(steps);
     }
 
-    // Waste bottom to top, then the stock top to bottom: the order in which a
-    // singly turned deck would cycle.
+    // The waste in the cycle order its draws were turned in (saved as the
+    // waste's draw mask; a snapshot without one reads as a singly turned
+    // waste), then the stock from its top.
     static void rebuildCycleList(MainScene& table) {
+        std::vector<int> wasteIds;
+        for (BasePoker* poker : table._dealVector) wasteIds.push_back(poker->getID());
+        const auto joined =
+            static_cast<stockcycle::Mask>(DataManager::getInstance()->getArchieveWasteGroups());
         table._extraVector.clear();
-        table._extraVector.insert(table._extraVector.end(), table._dealVector.begin(),
-                                  table._dealVector.end());
+        for (int id : stockcycle::cycleOrderOfWaste(wasteIds, joined)) {
+            table._extraVector.push_back(table._pokerMap[id]);
+        }
         table._extraVector.insert(table._extraVector.end(), table._beganVector.begin(),
                                   table._beganVector.end());
     }
@@ -235,8 +253,9 @@ void MainScene::archivePoker() {
     // A table that never held a full deck (nothing dealt yet) has no game to keep.
     const bool dealing = _isDealing && _pokerVector.size() == static_cast<size_t>(BasePoker::kCardCount);
     if (_isDealing && !dealing) return;
-    const std::vector<SavedPile> piles =
-        dealing ? ArchiveHelpers::dealtPiles(*this) : ArchiveHelpers::tablePiles(*this);
+    Piles piles = dealing ? ArchiveHelpers::dealtPiles(*this) : ArchiveHelpers::tablePiles(*this);
+    // A card a move has just uncovered is saved as it will stand when its turn-over ends.
+    pileposition::turnUpColumnTops(piles);
 
     // One transaction: either the whole snapshot survives a crash or the previous one does.
     engine::KeyValueStore::Batch batch;
@@ -247,48 +266,32 @@ void MainScene::archivePoker() {
     for (int position = 0; position < BasePoker::kCardCount; ++position) {
         data->setArchieveOrder(position, _pokerOrder[position]);
     }
+    data->setArchieveWasteGroups(dealing ? 0
+                                         : static_cast<int>(drawMaskOf(ArchiveHelpers::landedWaste(*this))));
     // A draw still landing is saved as not made, so neither is the move its tap counted.
-    const int moves = data->getCurMoveTimes() - (!dealing && ArchiveHelpers::drawInFlight(*this) ? 1 : 0);
+    const int moves = data->getCurMoveTimes() - (!dealing && isDrawLanding() ? 1 : 0);
     data->setArchieveCounters({data->getCurStepsIdx(), data->getCurScore(), moves, data->getCurPlayTime(),
                                data->getCurFlipNumber()});
 }
 
 bool MainScene::isArchiveComplete() const {
-    const JsonManager::PokerData& saved = JsonManager::getInstance()->getPokerData();
-    std::set<int> ids;
-    int count = 0;
-    for (const auto& [slot, records] : saved) {
-        if (slot < 0 || slot >= BasePoker::kSlotCount) continue;
-        for (const tArchieveData* record : records) {
-            ++count;
-            if (record && record->pokerId >= 0 && record->pokerId < BasePoker::kCardCount)
-                ids.insert(record->pokerId);
-        }
-    }
-    // An empty snapshot is whole too: it restores an empty table.
-    if (count == 0) return true;
-    return count == BasePoker::kCardCount && static_cast<int>(ids.size()) == BasePoker::kCardCount;
+    return pileposition::isLegalPosition(ArchiveHelpers::savedPiles());
 }
 
 void MainScene::createPokerWithArchieve() {
-    // A copy: the loader's records stay untouched for anyone reading them later.
-    const JsonManager::PokerData saved = JsonManager::getInstance()->getPokerData();
-    auto recordsOf = [&saved](int slot) {
-        const auto found = saved.find(slot);
-        return found == saved.end() ? std::vector<tArchieveData*>() : found->second;
-    };
     if (static_cast<int>(_emptyVector.size()) < BasePoker::kSlotCount) return;
+    const Piles saved = ArchiveHelpers::savedPiles();
     ArchiveHelpers::restoreCounters();
     for (int slot = 0; slot < BasePoker::kSlotCount; ++slot) {
-        const std::vector<tArchieveData*> records = recordsOf(slot);
+        const Pile& pile = saved[slot];
         if (slot == BasePoker::kStockSlot) {
-            ArchiveHelpers::restoreStock(*this, records);
+            ArchiveHelpers::restoreStock(*this, pile);
         } else if (slot == BasePoker::kWasteSlot) {
-            ArchiveHelpers::restoreWaste(*this, records);
+            ArchiveHelpers::restoreWaste(*this, pile);
         } else if (BasePoker::isFoundationSlot(slot)) {
-            ArchiveHelpers::restoreFoundation(*this, slot, records);
+            ArchiveHelpers::restoreFoundation(*this, slot, pile);
         } else {
-            ArchiveHelpers::restoreColumn(*this, slot, records);
+            ArchiveHelpers::restoreColumn(*this, slot, pile);
         }
     }
     ArchiveHelpers::rebuildCycleList(*this);

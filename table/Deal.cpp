@@ -182,6 +182,8 @@ void MainScene::clearAllVectorData() {
     _extraVector.clear();
     _pokerMap.clear();
     _typeOrderMap.clear();
+    _landingDraw.clear();
+    _landingFlights = 0;
     DataManager::getInstance()->setShowingNumber(0);
 }
 

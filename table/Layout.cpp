@@ -1,5 +1,7 @@
 // The table's construction: factories, set-up, geometry, labels, toolbar,
 // start panel and destruction.
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <string>
 
@@ -168,6 +170,7 @@ bool MainScene::init() {
     createBackground();
     createTouchLayers();
     createEmptyPoker();
+    placeFlipMask();
     readDeckOrder();
     startSavedOrFreshGame();
     createLabels();
@@ -221,8 +224,8 @@ void MainScene::initData() {
 }
 
 void MainScene::createBackground() {
-    DataExterior* row =
-        JsonManager::getInstance()->getExteriorWithID(DataManager::getInstance()->getBackgroundID());
+    DataExterior* row = JsonManager::getInstance()->getExteriorWithID(
+        DataManager::getInstance()->getBackgroundID(), DataManager::kDefaultBackgroundID);
     _background = engine::Sprite::create("background/" + (row ? row->resources : std::string()));
     _background->setPosition(_winSize.width / 2, _winSize.height / 2);
     addChild(_background, 0);
@@ -237,9 +240,7 @@ void MainScene::createTouchLayers() {
     addChild(toolbarToggle, 0);
 
     _flipMask = engine::Layout::create();
-    _flipMask->setContentSize({260, 120});
     _flipMask->setTouchEnabled(false);
-    _flipMask->setPosition(0, 951);
     addChild(_flipMask, kMaskZOrder);
 
     _touchMask = makeFullScreenLayout(_winSize);
@@ -260,6 +261,17 @@ void MainScene::createTouchLayers() {
         }
     });
     addChild(hintReset, kHintResetZOrder);
+}
+
+void MainScene::placeFlipMask() {
+    if (_emptyVector.empty()) return;
+    const engine::Rect slot = _emptyVector[BasePoker::kStockSlot]->getBoundingBox();
+    // The fullest stock (the deck before the deal) leans this far from the slot.
+    const engine::Vec2 lean = _beganSpace * static_cast<float>(BasePoker::kCardCount - 1);
+    const float left = std::min(slot.getMinX(), slot.getMinX() + lean.x);
+    const float bottom = std::min(slot.getMinY(), slot.getMinY() + lean.y);
+    _flipMask->setContentSize({slot.size.width + std::abs(lean.x), slot.size.height + std::abs(lean.y)});
+    _flipMask->setPosition(left, bottom);
 }
 
 void MainScene::readDeckOrder() {
@@ -301,8 +313,9 @@ void MainScene::startSavedOrFreshGame() {
         // A damaged snapshot would build a table with missing or doubled cards:
         // start as if none were saved, and its undo log goes with it.
         engine::log("saved game damaged, not restored");
-        data->setCurStepsIdx(0);
     }
+    // No game on the table: steps left in the log would take back moves it never saw.
+    data->setCurStepsIdx(0);
     data->setCurFlipNumber(0);
     data->setCurMoveTimes(0);
     data->setCurScore(0);

@@ -118,9 +118,17 @@ class MainScene : public engine::Layer {
     void onFlipThreeEnd(BasePoker* poker, int index, int count);
     // Index of the card in _extraVector, or its size when it is not there.
     int findExtraVectorPoker(BasePoker* poker);
+    // Recycle; false (nothing changes) when the waste is empty or the stock is not.
     bool resetFlipPoker();
-    void resetPokerToDeal();
+    // Undo of a recycle: the stock laid out as the waste again, its draws as
+    // `joined` says (a stockcycle::Mask; 0 singly turned).
+    void resetPokerToDeal(int joined = 0);
     void spreadPokerToDeal();
+    // Slides a card of the waste fan by dx. A jitter on the card stops first,
+    // putting it back where it truly lies, or the slide would keep its offset.
+    static void slideWasteCard(BasePoker* poker, float duration, float dx);
+    // True from a draw's tap until its last card has landed.
+    bool isDrawLanding() const { return !_landingDraw.empty(); }
 
     // --- 3.6 score, moves and clock ---------------------------------------------------
     // The per-frame tick (win detection), scheduled under kTickKey.
@@ -227,6 +235,9 @@ class MainScene : public engine::Layer {
     // Layout.cpp helpers
     void createBackground();
     void createTouchLayers();
+    // Puts _flipMask over the stock's box (the slot with the pile's lean), in
+    // either hand: it swallows taps on the stock while a draw lands.
+    void placeFlipMask();
     void createLabels();
     void createFooter();
     // Reads the stored deck order; a missing or damaged one gives a fresh shuffled deck.
@@ -237,6 +248,11 @@ class MainScene : public engine::Layer {
     // Marks a game as running and schedules the per-frame win check and the
     // clock, unless a game already runs (then the existing schedules stay).
     void startGameTicks();
+    // Stock.cpp helpers
+    // The stock's top card takes touches, or the stock slot when the stock is empty.
+    void enableStockTop();
+    // The draw mask (stockcycle::Mask) of these waste cards against their cycle-list order.
+    unsigned drawMaskOf(const std::vector<BasePoker*>& waste) const;
     // Deal.cpp helpers
     // Steps 1-5 of a deal: flags, clearing, the stored game state, the labels.
     void resetForDeal();
@@ -278,10 +294,15 @@ class MainScene : public engine::Layer {
     bool _isRunning = false;
     engine::Layout* _startLayout = nullptr;
     bool _canArchive = true;
-    // Card id -> the index it had in _extraVector when it was played off the
-    // waste (written by checkDeal, taken by the undo of that move). Memory only:
-    // after a restart undo falls back to the end of the waste section.
-    std::map<int, int> _extraLeaveIndex;
+    // The cards of the draw still landing on the waste, and how many of their
+    // flights have not ended. The cards keep the stock's slot index until the
+    // last has landed; then the draw records its step and the stock takes
+    // touches again.
+    std::vector<BasePoker*> _landingDraw;
+    int _landingFlights = 0;
+    // The card touch in progress began on a card that took no play (a drawn
+    // card in flight): it is ignored until it ends.
+    bool _ignoredTouch = false;
 
     // True from the start of a deal (createPoker) until dealAR's last step has
     // filled the stock. While it is set the table is not a complete position:

@@ -42,10 +42,14 @@ struct RulesHelpers {
         DataManager* data = DataManager::getInstance();
         const int scoreBefore = data->getCurScore();
         moving->setStartPostion(landing);
+        // Undo puts a waste card back exactly where it left the cycle list.
+        const int cycleIndex =
+            moving->getRowPosition() == BasePoker::kWasteSlot ? table->findExtraVectorPoker(moving) : -1;
         const bool turned = table->checkFlip(moving);
         table->checkDeal(moving);
         // The card still carries its source slot, so the step records where it came from.
-        data->addCurSteps(moving, scoreBefore, turned, table->_extraIndex);
+        data->addCurSteps(moving->getID(), moving->getRowPosition(), scoreBefore, turned, table->_extraIndex,
+                          cycleIndex);
         table->score(moving->getRowPosition(), toSlot);
         moving->setRowPosition(toSlot);
         destination->setNextPoker(moving);
@@ -208,8 +212,6 @@ bool MainScene::checkFlip(BasePoker* poker) {
 
 void MainScene::checkDeal(BasePoker* poker) {
     if (poker->getRowPosition() != BasePoker::kWasteSlot) return;
-    // Undo puts the card back exactly where it left the cycle list.
-    _extraLeaveIndex[poker->getID()] = findExtraVectorPoker(poker);
     std::erase(_extraVector, poker);
     // The played card is the top of the waste (the only one that takes touches).
     std::erase(_dealVector, poker);
@@ -218,7 +220,7 @@ void MainScene::checkDeal(BasePoker* poker) {
     // Three cards show again: the two top ones slide one fan step right.
     if (_dealVector.size() > 2) {
         for (size_t i = _dealVector.size() - 2; i < _dealVector.size(); ++i) {
-            _dealVector[i]->runAction(engine::MoveBy::create(kFanRespreadTime, {_dealSpace, 0}));
+            slideWasteCard(_dealVector[i], kFanRespreadTime, _dealSpace);
         }
     }
 }

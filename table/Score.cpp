@@ -85,10 +85,8 @@ void MainScene::updatePlayTime(float) {
     if (!_isTiming) return;
     // One tick is one second of play, whatever the scheduler measured: the
     // stored value is whole seconds and must not drift with frame jitter.
-    DataManager* data = DataManager::getInstance();
-    const int seconds = data->getCurPlayTime() + 1;
+    const int seconds = DataManager::getInstance()->addCurPlayTime();
     _playTime = static_cast<float>(seconds);
-    data->setCurPlayTime(seconds);
     showText(_timeLabel, formatPlayTime(seconds));
 }
 

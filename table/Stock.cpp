@@ -17,6 +17,7 @@
 #include "engine/action/Actions.h"
 #include "engine/ui/Layout.h"
 #include "table/MainScene.h"
+#include "table/PilePosition.h"
 
 namespace {
 
@@ -27,10 +28,6 @@ constexpr float kThreeCardFirstTime = 0.12f;
 constexpr float kThreeCardStepTime = 0.04f;
 constexpr float kFanSlideTime = 0.12f;
 constexpr float kFanDoubleSlideTime = 0.22f;
-
-void slideBy(BasePoker* poker, float duration, float dx) {
-    poker->runAction(engine::MoveBy::create(duration, {dx, 0}));
-}
 
 // Face up at z-order 1 on its way to the waste.
 void turnForWaste(BasePoker* poker, const engine::Vec2& target, bool touchable) {
@@ -57,15 +54,6 @@ struct StockHelpers {
         return poker;
     }
 
-    // The stock's next card takes touches, or the empty stock slot does.
-    static void enableStockTop(MainScene* table) {
-        if (!table->_beganVector.empty()) {
-            table->_beganVector.front()->setTouchEnabled(true);
-        } else {
-            table->_emptyVector[BasePoker::kStockSlot]->setTouchEnabled(true);
-        }
-    }
-
     static void disableWasteTop(MainScene* table) {
         if (!table->_dealVector.empty()) table->_dealVector.back()->setTouchEnabled(false);
     }
@@ -87,15 +75,15 @@ void MainScene::checkDealMoveFlip(int count) {
         BasePoker* under = _dealVector[size - 2];
         if (count == 1) {
             // right -> middle, middle -> left
-            slideBy(top, kFanSlideTime, -_dealSpace);
-            slideBy(under, kFanSlideTime, -_dealSpace);
+            slideWasteCard(top, kFanSlideTime, -_dealSpace);
+            slideWasteCard(under, kFanSlideTime, -_dealSpace);
         } else {
             // every old card ends at left
-            slideBy(top, kFanDoubleSlideTime, -2 * _dealSpace);
-            slideBy(under, kFanSlideTime, -_dealSpace);
+            slideWasteCard(top, kFanDoubleSlideTime, -2 * _dealSpace);
+            slideWasteCard(under, kFanSlideTime, -_dealSpace);
         }
     } else if (size == 2 && count >= 2) {
-        slideBy(_dealVector[1], kFanSlideTime, -_dealSpace);
+        slideWasteCard(_dealVector[1], kFanSlideTime, -_dealSpace);
     }
 }
 
@@ -115,6 +103,7 @@ void MainScene::createMoveFlipAniOne() {
     const engine::Vec2 target = StockHelpers::fanPlace(this, place);
     StockHelpers::disableWasteTop(this);
     StockHelpers::moveStockCardToWaste(this, 0);
+    _landingDraw = {poker};
 
     const float duration = poker->getPosition().distance(waste) / kOneCardSpeed;
     poker->runAction(
@@ -125,10 +114,11 @@ void MainScene::createMoveFlipAniOne() {
 void MainScene::onFlipOneEnd(BasePoker* poker) {
     // Recorded while the card still carries slot 0: the step reads as a turn from the stock.
     DataManager* data = DataManager::getInstance();
-    data->addCurSteps(poker, data->getCurScore(), false, 1);
+    data->addCurSteps(poker->getID(), poker->getRowPosition(), data->getCurScore(), false, 1);
     poker->setRowPosition(BasePoker::kWasteSlot);
+    _landingDraw.clear();
     _flipMask->setTouchEnabled(false);
-    StockHelpers::enableStockTop(this);
+    enableStockTop();
 }
 
 void MainScene::createMoveFlipAniThree() {
@@ -137,6 +127,9 @@ void MainScene::createMoveFlipAniThree() {
     _extraIndex = -1;
     StockHelpers::disableWasteTop(this);
     _flipMask->setTouchEnabled(true);
+    const size_t drawn = std::min<size_t>(stock, 3);
+    _landingDraw.assign(_beganVector.begin(), _beganVector.begin() + static_cast<std::ptrdiff_t>(drawn));
+    _landingFlights = static_cast<int>(drawn);
 
     if (stock >= 3) {
         checkDealMoveFlip(3);
@@ -168,24 +161,20 @@ void MainScene::createMoveFlipAniThree() {
     }
 }
 
-void MainScene::onFlipThreeEnd(BasePoker* poker, int index, int count) {
-    // The draw is over when its index-0 card lands, or at once when it emptied
-    // the stock (then this runs for every card of the draw).
-    if (_beganVector.empty() || index == 0) {
-        StockHelpers::enableStockTop(this);
-        if (!_dealVector.empty()) {
-            BasePoker* top = _dealVector.back();
-            top->setTouchEnabled(true);
-            _extraIndex = findExtraVectorPoker(top);
-            // One step per draw, naming the card that ends on top while it still carries slot 0.
-            if (index == 0) {
-                DataManager* data = DataManager::getInstance();
-                data->addCurSteps(top, data->getCurScore(), false, count);
-            }
-        }
-        _flipMask->setTouchEnabled(false);
-    }
-    poker->setRowPosition(BasePoker::kWasteSlot);
+void MainScene::onFlipThreeEnd(BasePoker*, int, int count) {
+    // The draw is over when its last card has landed, whichever that is.
+    if (--_landingFlights > 0) return;
+    _landingDraw.clear();
+    BasePoker* top = _dealVector.back();
+    top->setTouchEnabled(true);
+    _extraIndex = findExtraVectorPoker(top);
+    // One step per draw, naming the card that ends on top while it still carries slot 0.
+    DataManager* data = DataManager::getInstance();
+    data->addCurSteps(top->getID(), top->getRowPosition(), data->getCurScore(), false, count);
+    for (size_t i = _dealVector.size() - static_cast<size_t>(count); i < _dealVector.size(); ++i)
+        _dealVector[i]->setRowPosition(BasePoker::kWasteSlot);
+    enableStockTop();
+    _flipMask->setTouchEnabled(false);
 }
 
 int MainScene::findExtraVectorPoker(BasePoker* poker) {
@@ -194,7 +183,9 @@ int MainScene::findExtraVectorPoker(BasePoker* poker) {
 }
 
 bool MainScene::resetFlipPoker() {
-    if (_dealVector.empty()) return false;
+    // The stock is rebuilt from the cycle list, which holds the stock's cards
+    // too: only an empty stock can take the waste back.
+    if (_dealVector.empty() || !_beganVector.empty() || isDrawLanding()) return false;
     // The new stock is the cycle list in its order: the card turned first in
     // the last pass is turned first again; the cycle list itself is unchanged.
     const int count = static_cast<int>(_extraVector.size());
@@ -210,16 +201,21 @@ bool MainScene::resetFlipPoker() {
         _beganVector.insert(_beganVector.begin(), poker);
     }
     _dealVector.clear();
-    if (!_beganVector.empty()) _beganVector.front()->setTouchEnabled(true);
-    _emptyVector[BasePoker::kStockSlot]->setTouchEnabled(false);
+    enableStockTop();
     return true;
 }
 
-void MainScene::resetPokerToDeal() {
+void MainScene::resetPokerToDeal(int joined) {
     const size_t count = _beganVector.size();
     if (count == 0) return;
+    // The stock is the cycle order; cutting it into the same draws and
+    // reversing each gives back the waste as it lay.
+    std::vector<int> stockIds;
+    for (BasePoker* poker : _beganVector) stockIds.push_back(poker->getID());
+    const std::vector<int> wasteIds =
+        stockcycle::cycleOrderOfWaste(stockIds, static_cast<stockcycle::Mask>(joined));
     for (size_t i = 0; i < count; ++i) {
-        BasePoker* poker = _beganVector[i];
+        BasePoker* poker = _pokerMap[wasteIds[i]];
         // All but the top two lie at left; the second-last at middle, the last at right.
         int place = 0;
         if (count == 2) {
@@ -235,15 +231,34 @@ void MainScene::resetPokerToDeal() {
         _dealVector.push_back(poker);
     }
     _beganVector.clear();
-    _emptyVector[BasePoker::kStockSlot]->setTouchEnabled(true);
+    enableStockTop();
 }
 
 void MainScene::spreadPokerToDeal() {
     const size_t size = _dealVector.size();
     if (size >= 3) {
-        slideBy(_dealVector[size - 1], kFanSlideTime, 2 * _dealSpace);
-        slideBy(_dealVector[size - 2], kFanSlideTime, _dealSpace);
+        slideWasteCard(_dealVector[size - 1], kFanSlideTime, 2 * _dealSpace);
+        slideWasteCard(_dealVector[size - 2], kFanSlideTime, _dealSpace);
     } else if (size == 2) {
-        slideBy(_dealVector[1], kFanSlideTime, _dealSpace);
+        slideWasteCard(_dealVector[1], kFanSlideTime, _dealSpace);
     }
+}
+
+void MainScene::enableStockTop() {
+    if (!_beganVector.empty()) _beganVector.front()->setTouchEnabled(true);
+    _emptyVector[BasePoker::kStockSlot]->setTouchEnabled(_beganVector.empty());
+}
+
+unsigned MainScene::drawMaskOf(const std::vector<BasePoker*>& waste) const {
+    std::vector<int> wasteIds, cycleOrder;
+    for (BasePoker* poker : waste) wasteIds.push_back(poker->getID());
+    for (BasePoker* poker : _extraVector) {
+        if (std::find(waste.begin(), waste.end(), poker) != waste.end()) cycleOrder.push_back(poker->getID());
+    }
+    return stockcycle::drawMaskOf(wasteIds, cycleOrder);
+}
+
+void MainScene::slideWasteCard(BasePoker* poker, float duration, float dx) {
+    poker->stopAllActionsByTag(kCardAnimationTag);
+    poker->runAction(engine::MoveBy::create(duration, {dx, 0}));
 }

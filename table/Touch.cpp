@@ -7,6 +7,7 @@
 // A touch that ends within 15 units of where it began is a tap, anything
 // longer a drag. Whatever the card does next (fly to its new pile, fly back)
 // happens behind _touchMask, so no second move can start meanwhile.
+#include <algorithm>
 #include <functional>
 
 #include "audio/MusicManager.h"
@@ -149,8 +150,12 @@ void MainScene::onPokerEvt(engine::Ref* sender, engine::TouchEventType type) {
     if (!poker) return;
     // A one-card draw turns its card face up and touchable before it flies;
     // until it lands it is still listed as a stock card, and playing it then
-    // would leave it in the waste list as well as on its new pile.
-    if (poker->getRowPosition() == BasePoker::kStockSlot && poker->isShowing()) return;
+    // would leave it in the waste list as well as on its new pile. A touch
+    // that began so is ignored to its end, also once the card has landed: its
+    // grab offset and return point belong to the flight.
+    if (type == engine::TouchEventType::Began)
+        _ignoredTouch = std::find(_landingDraw.begin(), _landingDraw.end(), poker) != _landingDraw.end();
+    if (_ignoredTouch) return;
     switch (type) {
         case engine::TouchEventType::Began:
             TouchHelpers::onCardBegan(this, poker);
@@ -180,13 +185,17 @@ void MainScene::dealLogic(BasePoker* poker) {
 
 void MainScene::onPokerEmptyEvt(engine::Ref* sender, engine::TouchEventType type) {
     if (type != engine::TouchEventType::Ended || !_isRunning) return;
+    // The slot lies under the stock: only an empty stock, its last draw landed, is turned over.
+    if (!_beganVector.empty() || isDrawLanding()) return;
     MusicManager::getInstance()->playFanPai();  // also when there is nothing to turn over
     if (!_dealVector.empty()) {
         auto* stockSlot = dynamic_cast<BasePoker*>(sender);
         if (!stockSlot) stockSlot = _emptyVector[BasePoker::kStockSlot];
         DataManager* data = DataManager::getInstance();
         addMoveTimes();
-        data->addCurSteps(stockSlot, data->getCurScore(), true, -1);
+        // The waste's draws go with the step, so that its undo lays them out as they lay.
+        data->addCurSteps(stockSlot->getID(), stockSlot->getRowPosition(), data->getCurScore(), true, -1,
+                          static_cast<int>(drawMaskOf(_dealVector)));
         // The penalty reads the recycles made before this one, so it is counted afterwards.
         score(BasePoker::kStockSlot, BasePoker::kStockSlot);
         data->addCurFlipNumber();

@@ -17,8 +17,10 @@
 #include "cards/BasePoker.h"
 #include "data/DataManager.h"
 #include "engine/action/Actions.h"
+#include "engine/base/Log.h"
 #include "engine/ui/Layout.h"
 #include "table/MainScene.h"
+#include "table/MoveRules.h"
 
 namespace {
 
@@ -50,9 +52,9 @@ struct UndoHelpers {
                engine::Vec2(0, below->isShowing() ? table._showSpace : table._hideSpace);
     }
 
-    // The card the undone move had turned up lies face down again. A turn-over
-    // still running would turn it back up, so it is stopped and the card put
-    // back to its plain size and place first.
+    // The card the undone move had turned up lies face down again and, as at
+    // the deal, takes no touch. A turn-over still running would turn it back
+    // up, so it is stopped and the card put back to its plain size and place first.
     static void turnDownAgain(const MainScene& table, BasePoker* poker) {
         if (poker->getActionByTag(MainScene::kCardAnimationTag)) {
             poker->stopAllActionsByTag(MainScene::kCardAnimationTag);
@@ -61,6 +63,7 @@ struct UndoHelpers {
                 poker->setPosition(columnPlace(table, poker));
         }
         poker->setShowing(false);
+        poker->setTouchEnabled(false);
     }
 
     static engine::Vec2 backOnColumn(MainScene& table, BasePoker* poker, int slot, bool turnedUp) {
@@ -86,7 +89,7 @@ struct UndoHelpers {
     }
 
     // The card returns on top of the waste, at the place a freshly turned card takes.
-    static engine::Vec2 backOnWaste(MainScene& table, BasePoker* poker) {
+    static engine::Vec2 backOnWaste(MainScene& table, BasePoker* poker, int cycleIndex) {
         const engine::Vec2& slot = table._emptyPosition[BasePoker::kWasteSlot];
         const engine::Vec2 step(table._dealSpace, 0);
         std::vector<BasePoker*>& waste = table._dealVector;
@@ -101,12 +104,13 @@ struct UndoHelpers {
             waste.back()->setTouchEnabled(false);
         }
         waste.push_back(poker);
-        returnToCycleList(table, poker);
+        returnToCycleList(table, poker, cycleIndex);
         return target;
     }
 
-    // Called once the card is back on top of _dealVector.
-    static void returnToCycleList(MainScene& table, BasePoker* poker) {
+    // Called once the card is back on top of _dealVector. `cycleIndex` is where
+    // it left the cycle list (-1 when the step was stored without it).
+    static void returnToCycleList(MainScene& table, BasePoker* poker, int cycleIndex) {
         std::vector<BasePoker*>& cycle = table._extraVector;
         std::erase(cycle, poker);
         std::set<BasePoker*> waste(table._dealVector.begin(), table._dealVector.end());
@@ -114,11 +118,7 @@ struct UndoHelpers {
         const int wasteInCycle = static_cast<int>(
             std::count_if(cycle.begin(), cycle.end(), [&](BasePoker* p) { return waste.count(p); }));
         int index = wasteInCycle;
-        const auto left = table._extraLeaveIndex.find(poker->getID());
-        if (left != table._extraLeaveIndex.end()) {
-            if (left->second >= 0 && left->second <= static_cast<int>(cycle.size())) index = left->second;
-            table._extraLeaveIndex.erase(left);
-        }
+        if (cycleIndex >= 0 && cycleIndex <= wasteInCycle) index = cycleIndex;
         cycle.insert(cycle.begin() + index, poker);
         repairCycleList(table);
     }
@@ -140,17 +140,61 @@ struct UndoHelpers {
         table._extraVector = std::move(repaired);
     }
 
+    // Why a card move cannot be taken back on this table, or null when it can:
+    // the card lies on top of the pile the move took it to, and going back
+    // leaves its old pile in a shape play can reach.
+    static const char* cardMoveFault(const MainScene& table, const tRetreatData& step) {
+        const int from = step.pokerPos;
+        if (from < BasePoker::kWasteSlot || from > BasePoker::kLastTableauSlot) return "it names no pile";
+        BasePoker* poker = findCard(table, step.pokerId);
+        if (!poker) return "its card is not on the table";
+        const int now = poker->getRowPosition();
+        if (now == from || now < BasePoker::kFirstFoundationSlot || !poker->isShowing() ||
+            !poker->getPrePoker())
+            return "its card does not lie where the move put it";
+        if (BasePoker::isFoundationSlot(now) && poker->getNextPoker()) return "its card is covered";
+        if (!BasePoker::isTableauSlot(from) && (step.pokerIsShow || poker->getNextPoker()))
+            return "only a single card comes from the waste or a foundation";
+        BasePoker* top = table._emptyVector[from]->getLastPoker();
+        if (from == BasePoker::kWasteSlot) return nullptr;
+        if (BasePoker::isFoundationSlot(from)) {
+            const bool fits = top ? moverules::fitsOnFoundationCard(poker, top) : moverules::isLoneAce(poker);
+            return fits ? nullptr : "its card does not fit its old foundation";
+        }
+        // A column's top counts as face up even while its turn-over still runs.
+        if (step.pokerIsShow) {
+            // The card it had uncovered goes face down again: it must be the lowest face-up card.
+            BasePoker* below = top ? top->getPrePoker() : nullptr;
+            if (!below || (!below->isEmptyPoker() && below->isShowing()))
+                return "it turned up no card of its old column";
+        } else if (top && !moverules::fitsOnColumnCard(poker, top)) {
+            return "its card does not fit its old column";
+        }
+        return nullptr;
+    }
+
+    // Why a stock step cannot be taken back on this table, or null when it can.
+    static const char* stockStepFault(const MainScene& table, const tRetreatData& step) {
+        const std::vector<BasePoker*>& waste = table._dealVector;
+        if (step.pokerIsShow) {
+            return waste.empty() && !table._beganVector.empty() ? nullptr : "the waste was not turned over";
+        }
+        const int count = step.pokerDelete;
+        if (count < 1 || count > 3 || static_cast<int>(waste.size()) < count)
+            return "the waste lacks its cards";
+        return waste.back()->getID() == step.pokerId ? nullptr : "its card is not on top of the waste";
+    }
+
+    static const char* stepFault(const MainScene& table, const tRetreatData& step) {
+        if (static_cast<int>(table._emptyVector.size()) < BasePoker::kSlotCount)
+            return "the table has no piles";
+        return step.pokerPos == BasePoker::kStockSlot ? stockStepFault(table, step)
+                                                      : cardMoveFault(table, step);
+    }
+
     static void undoCardMove(MainScene& table, const tRetreatData& step) {
         const int slot = step.pokerPos;
         BasePoker* poker = findCard(table, step.pokerId);
-        // The step stays: nothing on this table matches it.
-        if (!poker) return;
-        if (slot < BasePoker::kWasteSlot || slot > BasePoker::kLastTableauSlot ||
-            static_cast<int>(table._emptyVector.size()) < BasePoker::kSlotCount) {
-            // A step naming no pile cannot be taken back; dropping it keeps undo usable.
-            DataManager::getInstance()->reduceCurSteps();
-            return;
-        }
         if (BasePoker* below = poker->getPrePoker()) {
             below->setNextPoker(nullptr);
             poker->setPrePoker(nullptr);
@@ -159,7 +203,7 @@ struct UndoHelpers {
         if (BasePoker::isTableauSlot(slot)) {
             target = backOnColumn(table, poker, slot, step.pokerIsShow);
         } else if (slot == BasePoker::kWasteSlot) {
-            target = backOnWaste(table, poker);
+            target = backOnWaste(table, poker, step.pokerCycle);
         } else {
             target = backOnFoundation(table, poker, slot, step.pokerIsShow);
         }
@@ -218,7 +262,7 @@ struct UndoHelpers {
         // The fan closes up again so that three cards show.
         if (waste.size() > 2) {
             for (size_t i = waste.size() - 2; i < waste.size(); ++i) {
-                waste[i]->runAction(engine::MoveBy::create(kStockStepDuration, {table._dealSpace, 0}));
+                MainScene::slideWasteCard(waste[i], kStockStepDuration, table._dealSpace);
             }
         }
         table._touchMask->setTouchEnabled(true);
@@ -262,12 +306,6 @@ struct UndoHelpers {
         table.spreadPokerToDeal();
     }
 
-    // A drawn card carries the stock's slot index until its flight has landed.
-    static bool isDrawLanding(const MainScene& table) {
-        return std::any_of(table._dealVector.begin(), table._dealVector.end(),
-                           [](BasePoker* poker) { return poker->getRowPosition() == BasePoker::kStockSlot; });
-    }
-
     // Undo below the steps a valid snapshot was saved with: new steps will
     // overwrite them, so that snapshot comes back without undo history.
     static void noteCutIntoSnapshot() {
@@ -280,14 +318,11 @@ struct UndoHelpers {
 
     static void undoStockStep(MainScene& table, const tRetreatData& step) {
         if (step.pokerIsShow) {
-            if (!table._beganVector.empty()) table.resetPokerToDeal();
+            table.resetPokerToDeal(std::max(step.pokerCycle, 0));
+        } else if (step.pokerDelete == 1) {
+            undoOneCardTurn(table);
         } else {
-            const int count = step.pokerDelete;
-            const int wasteSize = static_cast<int>(table._dealVector.size());
-            const bool fits = static_cast<int>(table._emptyVector.size()) == BasePoker::kSlotCount &&
-                              count >= 1 && count <= 3 && wasteSize >= count;
-            if (fits && count == 1) undoOneCardTurn(table);
-            if (fits && count > 1) undoSeveralCardTurn(table, count);
+            undoSeveralCardTurn(table, step.pokerDelete);
         }
         repairCycleList(table);
         DataManager::getInstance()->reduceCurSteps();
@@ -300,10 +335,18 @@ void MainScene::onRetreatEvt(engine::Ref*, engine::TouchEventType type) {
     // The button lies outside the draw's mask, and a draw records its step
     // only when it lands: taking back the step below it meanwhile would send
     // the flying cards back to the stock and let them land as waste cards.
-    if (UndoHelpers::isDrawLanding(*this)) return;
+    if (isDrawLanding()) return;
     tRetreatData step;
     DataManager* data = DataManager::getInstance();
     if (!data->getRetreatData(step)) return;
+    // A step that does not describe this table (a damaged or stale log) would
+    // move cards the piles do not hold: it goes, and nothing else changes.
+    if (const char* fault = UndoHelpers::stepFault(*this, step)) {
+        engine::log("undo step %d dropped: %s", data->getCurStepsIdx(), fault);
+        data->reduceCurSteps();
+        UndoHelpers::noteCutIntoSnapshot();
+        return;
+    }
     addMoveTimes();
     data->setCurScore(step.pokerScore);
     updateScore();

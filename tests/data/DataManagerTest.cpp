@@ -73,15 +73,60 @@ TEST_F(DataManagerTest, SettersWriteTheirKeysAtOnce) {
     EXPECT_EQ(d->getBackgroundID(), 102);
     EXPECT_FALSE(d->getMusicSwitch());
     EXPECT_FALSE(d->isFirstEnterGame());
-    EXPECT_EQ(d->getCurScore(), -20);
+    EXPECT_EQ(d->getCurScore(), 0) << "stored as given, read back as no score";
 }
 
-TEST_F(DataManagerTest, StoredValuesAreReadAsTheyAre) {
-    // Written by an earlier version or by hand: used without any check.
+TEST_F(DataManagerTest, StoredSettingsAreReadAsTheyAre) {
+    // Written by an earlier version or by hand: the readers of each setting judge it.
     store().setIntegerForKey("poker_id", 302);
     store().setIntegerForKey("flip_mode", 7);
     EXPECT_EQ(data()->getPokerID(), 302);
     EXPECT_EQ(int{data()->getFlipMode()}, 7);
+}
+
+// Counters from a damaged store read within what a game can reach, and adding
+// to them stops at the limit instead of wrapping round.
+TEST_F(DataManagerTest, CountersReadClampedAndAddSaturated) {
+    constexpr int kLimit = DataManager::kCounterLimit;
+    struct Case {
+        const char* key;
+        int (DataManager::*get)();
+        void (*add)(DataManager*);
+    };
+    const Case cases[] = {
+        {"cur_move", &DataManager::getCurMoveTimes, [](DataManager* d) { d->addCurMoveTimes(); }},
+        {"cur_play_time", &DataManager::getCurPlayTime, [](DataManager* d) { d->addCurPlayTime(); }},
+        {"flip_number", &DataManager::getCurFlipNumber, [](DataManager* d) { d->addCurFlipNumber(); }},
+        {"move_steps_id", &DataManager::getCurStepsIdx,
+         [](DataManager* d) { d->addCurSteps(-1, -1, 0, false, 1); }},
+    };
+    for (const Case& c : cases) {
+        store().setIntegerForKey(c.key, INT32_MAX);
+        EXPECT_EQ((data()->*c.get)(), kLimit) << c.key;
+        c.add(data());
+        EXPECT_EQ((data()->*c.get)(), kLimit) << c.key;
+        store().setIntegerForKey(c.key, -1000000000);
+        EXPECT_EQ((data()->*c.get)(), 0) << c.key;
+        c.add(data());
+        EXPECT_EQ((data()->*c.get)(), 1) << c.key;
+    }
+    store().setIntegerForKey("cur_score", INT32_MAX);
+    data()->addCurScore(15);
+    EXPECT_EQ(data()->getCurScore(), INT32_MAX);
+
+    store().setIntegerForKey("archieve_steps_id", 7);
+    store().setIntegerForKey("archieve_move", INT32_MAX);
+    store().setIntegerForKey("archieve_play_time", -5);
+    store().setIntegerForKey("archieve_flip_number", -1000000000);
+    store().setIntegerForKey("archieve_score", -3);
+    const tArchieveCounters saved = data()->getArchieveCounters();
+    EXPECT_EQ(saved.steps, 7);
+    EXPECT_EQ(saved.moves, kLimit);
+    EXPECT_EQ(saved.playTime, 0);
+    EXPECT_EQ(saved.flipNumber, 0);
+    EXPECT_EQ(saved.score, 0);
+    store().setIntegerForKey("archieve_steps_id", -77);
+    EXPECT_EQ(data()->getArchieveCounters().steps, tArchieveCounters::kNoSteps);
 }
 
 TEST_F(DataManagerTest, AddCurScoreNeverGoesBelowZero) {

@@ -111,4 +111,26 @@ TEST_F(AppearanceTest, SwitchingTheHandTwiceRestoresEveryPlace) {
     }
 }
 
+// A stored appearance id with no row, of any value, shows its group's first
+// row: the table has its background and cards of their real size.
+TEST(AppearanceStored, UnknownIdsFallBackToTheGroupsDefaultRow) {
+    for (int id : {7, -3, 104, 999, 250}) {
+        GameHarness game;
+        game.store().setIntegerForKey("poker_id", id);
+        game.store().setIntegerForKey("poker_bg_id", id);
+        game.store().setIntegerForKey("background_id", id);
+        game.launch();
+        ASSERT_TRUE(game.waitForDeal());
+        JsonManager* json = JsonManager::getInstance();
+        EXPECT_NE(game.findByImage("background/" + json->getExteriorWithID(101)->resources), nullptr) << id;
+        for (Poker* poker : game.cards()) {
+            EXPECT_GT(poker->getContentSize().width, 0) << id;
+            if (!poker->isShowing()) {
+                EXPECT_EQ(poker->imageFile(), json->getExteriorWithID(201)->resources) << id;
+            }
+        }
+        EXPECT_TRUE(game.logged("JsonManager: no appearance row with id " + std::to_string(id))) << id;
+    }
+}
+
 }  // namespace

@@ -53,7 +53,8 @@ struct Position {
     std::array<Pile, BasePoker::kSlotCount> piles;
     bool operator==(const Position&) const = default;
 
-    // Every card not named yet, face down, under the cards of `slot` (a column).
+    // Every card not named yet, face down, under the cards of `slot` (a column);
+    // the column's top lies face up, as every column top does.
     Position& restFaceDownUnder(int slot) {
         std::set<int> used;
         for (const Pile& pile : piles) {
@@ -64,6 +65,7 @@ struct Position {
             if (!used.count(id)) rest.push_back({id, false});
         }
         piles[slot] = rest + piles[slot];
+        if (!piles[slot].empty()) piles[slot].back().up = true;
         return *this;
     }
 

@@ -267,7 +267,28 @@ struct DamagedCase {
     void (*damage)(Position&);
 };
 
+// Exchanges two cards wherever they lie; each place keeps its face-up state.
+void swapCards(Position& p, int a, int b) {
+    for (Pile& pile : p.piles) {
+        for (SavedCard& saved : pile) {
+            if (saved.id == a) {
+                saved.id = b;
+            } else if (saved.id == b) {
+                saved.id = a;
+            }
+        }
+    }
+}
+
 const DamagedCase kDamagedCases[] = {
+    // Impossible positions of 52 distinct cards.
+    {"foundation_not_from_the_ace", [](Position& p) { swapCards(p, card(kHearts, 1), card(kHearts, 10)); }},
+    {"face_down_over_face_up", [](Position& p) { p.piles[6][0].up = true, p.piles[6][1].up = false; }},
+    {"run_of_one_colour", [](Position& p) { swapCards(p, card(kHearts, 7), card(kSpades, 7)); }},
+    {"run_not_descending", [](Position& p) { swapCards(p, card(kHearts, 7), card(kHearts, 6)); }},
+    {"face_up_card_in_the_stock", [](Position& p) { p.piles[0][3].up = true; }},
+    {"face_down_card_on_the_waste", [](Position& p) { p.piles[1][0].up = false; }},
+    // Cards missing, doubled or unknown.
     {"missing_record", [](Position& p) { p.piles[6][0].id = -1; }},
     {"duplicated_id", [](Position& p) { p.piles[6][0].id = p.piles[12][0].id; }},
     {"id_out_of_range", [](Position& p) { p.piles[6][0].id = 52; }},
@@ -308,6 +329,60 @@ TEST_P(ArchiveDamaged, StartsAsIfNoGameWereSaved) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ArchiveDamaged, ::testing::ValuesIn(kDamagedCases), damagedCaseName);
+
+// A snapshot taken while a move's uncovered card still turned over (or by an
+// older version) may hold a column top face down: it comes back face up and
+// playable, and a save during the turn-over stores it face up.
+TEST(ArchiveRestore, AColumnTopSavedFaceDownComesBackFaceUp) {
+    GameHarness game;
+    Position position = restoreFixture();
+    position.piles[12].back().up = false;
+    launchOn(game, position);
+    BasePoker* top = game.pile(12).back();
+    EXPECT_TRUE(top->isShowing());
+    EXPECT_TRUE(top->isTouchEnabled());
+    position.piles[12].back().up = true;
+    EXPECT_EQ(readPosition(game), position);
+}
+
+TEST(ArchiveSave, DuringATurnOverStoresTheUncoveredCardFaceUp) {
+    GameHarness game;
+    const int hidden = card(kDiamonds, 4), seven = card(kHearts, 7);
+    Position position;
+    position.piles[6] = down({card(kClubs, 2), hidden}) + up({seven});
+    position.piles[7] = up({card(kSpades, 8)});
+    position.fillRest();
+    launchOn(game, position);
+    game.tap(game.card(seven));
+    while (game.table()->getTouchMask()->isTouchEnabled()) game.step();
+    ASSERT_FALSE(game.card(hidden)->isShowing()) << "the squeeze should still run";
+    toBackground();
+    tArchieveData saved;
+    DataManager::getInstance()->getArchieveData(6, 1, saved);
+    EXPECT_EQ(saved.pokerId, hidden);
+    EXPECT_TRUE(saved.isShow);
+    game.relaunch();
+    game.settle();
+    EXPECT_TRUE(game.card(hidden)->isShowing());
+    EXPECT_TRUE(game.card(hidden)->isTouchEnabled());
+}
+
+// Steps left in the log without a saved game belong to no table: they go at
+// the launch, so the undo button cannot replay their scores and moves.
+TEST(ArchiveRestore, WithoutASavedGameTheUndoLogIsEmptied) {
+    GameHarness game;
+    DataManager* data = DataManager::getInstance();
+    data->setFirstEnterGame(false);
+    game.store().setIntegerForKey("move_steps_id", 2);
+    game.store().setIntegerForKey("poker_id_2", card(kHearts, 5));
+    game.store().setIntegerForKey("poker_pos_2", 6);
+    game.store().setIntegerForKey("poker_score_2", 90);
+    game.launch();
+    EXPECT_EQ(data->getCurStepsIdx(), 0);
+    for (int press = 0; press < 2; ++press) game.tap(game.findByImage("ui_res/Bt_CheXiao.png"));
+    EXPECT_EQ(data->getCurScore(), 0);
+    EXPECT_EQ(data->getCurMoveTimes(), 0);
+}
 
 TEST(ArchiveRestore, AnEmptySnapshotRestoresAnEmptyTable) {
     GameHarness game;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ArchiveFixture.h"
 #include "PlayFixture.h"
 #include "engine/ui/Layout.h"
 
@@ -168,6 +169,60 @@ TEST(PlayThreshold, FifteenUnitsIsATapMoreIsADrag) {
         EXPECT_EQ(ace->getRowPosition(), c.tapped ? 2 : 6);
         EXPECT_EQ(ace->getPosition(), c.tapped ? play.game.slot(2)->getPosition() : from);
     }
+}
+
+// A refused tap's jitter lets go of a card that something else moves: the
+// nine of spades below the jittering eight goes onto the ten of diamonds and
+// the eight must stay on it, not be put back where its jitter began.
+TEST(PlayTouch, AJitterDoesNotPullBackACardTheRunBelowItMoved) {
+    GameHarness game;
+    const int nine = card(kSpades, 9), eight = card(kHearts, 8);
+    Position position;
+    position.piles[6] = up({nine, eight});
+    position.piles[7] = up({card(kDiamonds, 10)});
+    position.fillRest({card(kHearts, 13), card(kDiamonds, 13), card(kSpades, 13)});
+    launchOn(game, position);
+    game.tap(GameHarness::centreOf(game.card(eight)));
+    ASSERT_GT(game.card(eight)->getNumberOfRunningActionsByTag(MainScene::kCardAnimationTag), 0u)
+        << "the eight has nowhere to go: a jitter";
+    game.step();
+    const engine::Vec2 nineStrip = GameHarness::centreOf(game.card(nine)) +
+                                   engine::Vec2(0, game.card(nine)->getContentSize().height / 2 - 6);
+    game.tap(nineStrip);
+    game.settle();
+    ASSERT_EQ(game.card(nine)->getRowPosition(), 7);
+    const engine::Vec2 onNine =
+        game.card(nine)->getPosition() + engine::Vec2(0, game.table()->getShowSpace());
+    EXPECT_EQ(game.card(eight)->getPosition(), onNine);
+}
+
+// A touch that begins on a one-card draw still in flight is ignored to its
+// end: once the card has landed the finger neither drags it nor sends it
+// back to the waste's middle place, where its flight set out for.
+TEST(PlayTouch, ATouchBegunOnAFlyingDrawIsIgnoredToItsEnd) {
+    PlayTable play;
+    DeckPlan plan = inertTops();
+    plan.stock = {spade(2), spade(3), spade(4)};
+    play.deal(plan);
+    play.draw();
+    play.draw();
+    BasePoker* drawn = play.table()->getBeganVector().front();
+    play.game.tap(GameHarness::centreOf(drawn));
+    // On its edge beside the stock, once it is clear of the draw's mask.
+    const float maskLeft = play.table()->getFlipMask()->getBoundingBox().getMinX();
+    while (play.table()->isDrawLanding() && drawn->getBoundingBox().getMinX() + 2 >= maskLeft)
+        play.game.step();
+    ASSERT_TRUE(play.table()->isDrawLanding());
+    play.game.press({drawn->getBoundingBox().getMinX() + 1, drawn->getBoundingBox().getMidY()});
+    play.game.wait(0.3f);
+    ASSERT_FALSE(play.table()->isDrawLanding());
+    const engine::Vec2 landed = drawn->getPosition();
+    play.game.move(landed + engine::Vec2(0, -200));
+    play.game.release(landed + engine::Vec2(0, -200));
+    play.game.settle();
+    EXPECT_EQ(drawn->getPosition(), landed);
+    EXPECT_EQ(drawn->getPosition(), play.fanPlace(2));
+    EXPECT_EQ(play.data()->getCurMoveTimes(), 3) << "the three draws";
 }
 
 }  // namespace

@@ -59,6 +59,33 @@ TEST_P(SlotCentreTest, SlotsSitWhereTheLayoutPutsThem) {
     EXPECT_NEAR(table->getDealMirrorX(), width - 2 * c.margin - 3 * c.pitch, 0.01);
 }
 
+bool covers(const engine::Rect& outer, const engine::Rect& inner) {
+    return outer.getMinX() <= inner.getMinX() && outer.getMaxX() >= inner.getMaxX() &&
+           outer.getMinY() <= inner.getMinY() && outer.getMaxY() >= inner.getMaxY();
+}
+
+// The mask that keeps taps off the stock while a draw lands lies over the
+// stock itself, in every layout and hand, also after the hand is changed.
+TEST_P(SlotCentreTest, TheDrawMaskCoversTheStock) {
+    const LayoutCase& c = GetParam();
+    GameHarness game(c.frame);
+    DataManager* data = DataManager::getInstance();
+    data->setGesture(c.leftHand ? GESTURE_LEFT_HAND : GESTURE_RIGHT_HAND);
+    game.launch();
+    ASSERT_TRUE(game.waitForDeal());
+    MainScene* table = game.table();
+    for (bool switched : {false, true}) {
+        if (switched) {
+            data->setGesture(c.leftHand ? GESTURE_RIGHT_HAND : GESTURE_LEFT_HAND);
+            data->updateGesture();
+        }
+        const engine::Rect mask = table->getFlipMask()->getBoundingBox();
+        EXPECT_TRUE(covers(mask, game.slot(0)->getBoundingBox())) << c.name << " switched " << switched;
+        for (BasePoker* poker : table->getBeganVector())
+            EXPECT_TRUE(covers(mask, poker->getBoundingBox())) << c.name << " card " << poker->getID();
+    }
+}
+
 std::string layoutName(const ::testing::TestParamInfo<LayoutCase>& param) {
     std::string name = param.param.name;
     for (char& ch : name) ch = ch == ' ' ? '_' : ch;

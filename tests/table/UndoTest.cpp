@@ -21,6 +21,8 @@ namespace {
 
 using namespace table_test;
 
+void toBackground() { engine::Application::getInstance()->applicationDidEnterBackground(); }
+
 constexpr const char* kUndoButton = "ui_res/Bt_CheXiao.png";
 
 class UndoTest : public ::testing::Test {
@@ -85,6 +87,15 @@ TEST_F(UndoTest, TheTurnedUpCardLiesFaceDownAgainUnderTheReturningCard) {
     EXPECT_EQ(data()->getCurScore(), 50) << "the turn-over bonus is gone";
     EXPECT_EQ(data()->getCurMoveTimes(), 5) << "the move and its undo both count";
     EXPECT_EQ(data()->getCurStepsIdx(), 0);
+
+    // Face down again, it takes no touch, as at the deal: a tap on its strip counts nothing.
+    EXPECT_FALSE(game.card(hidden)->isTouchEnabled());
+    const engine::Vec2 strip = GameHarness::centreOf(game.card(hidden)) +
+                               engine::Vec2(0, game.card(hidden)->getContentSize().height / 2 - 4);
+    game.tap(strip);
+    game.settle();
+    EXPECT_EQ(data()->getCurMoveTimes(), 5);
+    EXPECT_EQ(readPosition(game), position);
 }
 
 // Undo pressed as soon as the move has landed, while the uncovered card is
@@ -324,32 +335,38 @@ TEST_F(UndoTest, UndoPressedWhileADrawFliesKeepsThePilesWhole) {
     EXPECT_EQ(cycleListFault(table()), "");
 }
 
-// Steps that do not fit the table, written straight into the log.
+// Steps that do not describe the table, written straight into the log (a
+// damaged store, or a "move_steps_id" set back onto old steps).
 struct BadStep {
     const char* name;
     int pokerId, pokerPos;
     bool isShow;
     int deleteValue;
-    bool staysInLog;
 };
 
 const BadStep kBadSteps[] = {
-    {"card_not_on_the_table", 60, 6, false, -1, true},
-    {"recycle_with_an_empty_stock", -1, 0, true, -1, false},
-    {"three_card_turn_with_one_waste_card", 5, 0, false, 3, false},
-    {"turn_of_zero_cards", 5, 0, false, 0, false},
-    {"move_from_no_pile", 5, 14, false, -1, false},
+    {"card_not_on_the_table", 60, 6, false, -1},
+    {"recycle_with_an_empty_stock", -1, 0, true, -1},
+    {"three_card_turn_with_one_waste_card", 5, 0, false, 3},
+    {"turn_of_zero_cards", 5, 0, false, 0},
+    {"turn_naming_another_card", 5, 0, false, 1},
+    {"move_from_no_pile", 5, 14, false, -1},
+    // The club nine still lies on the waste: moving it "back" would list it twice.
+    {"move_of_a_card_still_on_the_waste", card(kClubs, 9), 6, false, -1},
+    {"move_back_onto_its_own_pile", card(kClubs, 10), 10, false, -1},
+    {"move_back_onto_a_card_it_does_not_fit", card(kClubs, 10), 2, false, -1},
+    {"move_that_turned_up_a_card_of_an_empty_column", card(kClubs, 10), 7, true, -1},
 };
 
 class UndoBadStep : public ::testing::TestWithParam<BadStep> {};
 
 std::string badStepName(const ::testing::TestParamInfo<BadStep>& param) { return param.param.name; }
 
-TEST_P(UndoBadStep, CountsAndRestoresTheScoreButMovesNothing) {
+TEST_P(UndoBadStep, IsDroppedWithOneLogLineAndChangesNothingElse) {
     GameHarness game;
     Position position;
     position.piles[1] = up({card(kClubs, 9)});
-    position.fillRest();
+    position.fillRest({card(kClubs, 10)});
     launchOn(game, position, 70, 4);
     engine::KeyValueStore& store = game.store();
     const BadStep& step = GetParam();
@@ -364,11 +381,18 @@ TEST_P(UndoBadStep, CountsAndRestoresTheScoreButMovesNothing) {
     game.settle();
     DataManager* data = DataManager::getInstance();
     EXPECT_EQ(readPosition(game), position) << describe(readPosition(game));
-    EXPECT_EQ(data->getCurScore(), 30);
-    EXPECT_EQ(data->getCurMoveTimes(), 5);
-    EXPECT_EQ(data->getCurStepsIdx(), step.staysInLog ? 1 : 0);
+    EXPECT_EQ(data->getCurScore(), 70);
+    EXPECT_EQ(data->getCurMoveTimes(), 4);
+    EXPECT_EQ(data->getCurStepsIdx(), 0);
+    int dropped = 0;
+    for (const std::string& line : game.log()) dropped += line.rfind("undo step 1 dropped: ", 0) == 0;
+    EXPECT_EQ(dropped, 1);
     EXPECT_FALSE(game.table()->getTouchMask()->isTouchEnabled());
     EXPECT_EQ(cycleListFault(game.table()), "");
+    toBackground();
+    int saved = 0;
+    for (int slot = 0; slot < BasePoker::kSlotCount; ++slot) saved += data->getMaxVectorNumber(slot);
+    EXPECT_EQ(saved, 52) << "the save holds each card once";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UndoBadStep, ::testing::ValuesIn(kBadSteps), badStepName);

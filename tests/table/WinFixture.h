@@ -26,8 +26,8 @@ struct Home {
     int cards = 0;
 };
 
-// The foundations as given; every other card face up over the seven columns,
-// kings lowest, so no column is taller than eight cards.
+// The foundations as given; every other card face up in the seven columns,
+// kings lowest, each column a run of alternating colours.
 inline Position wonPosition(const std::array<Home, 4>& homes) {
     Position position;
     std::array<int, 4> home{};
@@ -37,11 +37,27 @@ inline Position wonPosition(const std::array<Home, 4>& homes) {
             position.piles[2 + k].push_back({card(homes[k].suit, rank), true});
         home[homes[k].suit] = homes[k].cards;
     }
-    int next = 0;
+    // Each card goes onto a column top it may lie on (one rank up, the other
+    // colour), else onto an empty column: a position play can reach.
     for (int rank = 13; rank >= 1; --rank) {
         for (int suit = 0; suit < 4; ++suit) {
             if (rank <= home[suit]) continue;
-            position.piles[6 + next++ % 7].push_back({card(suit, rank), true});
+            const int id = card(suit, rank);
+            Pile* onto = nullptr;
+            for (int slot = 6; slot < 13 && !onto; ++slot) {
+                Pile& column = position.piles[slot];
+                const bool fits = !column.empty() && column.back().id % 13 == rank &&
+                                  (column.back().id / 13 < 2) != (suit < 2);
+                if (fits) onto = &column;
+            }
+            for (int slot = 6; slot < 13 && !onto; ++slot) {
+                if (position.piles[slot].empty()) onto = &position.piles[slot];
+            }
+            if (!onto) {
+                ADD_FAILURE() << "no column takes card " << id;
+                continue;
+            }
+            onto->push_back({id, true});
         }
     }
     return position;
