@@ -152,13 +152,7 @@ engine::Scene* MainScene::createScene() {
 }
 
 MainScene* MainScene::create() {
-    MainScene* table = new (std::nothrow) MainScene();
-    if (table && table->init()) {
-        table->autorelease();
-        return table;
-    }
-    delete table;
-    return nullptr;
+    return engine::initAndAutorelease(new (std::nothrow) MainScene());
 }
 
 bool MainScene::init() {

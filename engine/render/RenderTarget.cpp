@@ -21,13 +21,7 @@ constexpr int kJpegQuality = 90;
 }  // namespace
 
 RenderTarget* RenderTarget::create(int width, int height) {
-    auto* target = new (std::nothrow) RenderTarget();
-    if (target && target->init(width, height)) {
-        target->autorelease();
-        return target;
-    }
-    delete target;
-    return nullptr;
+    return initAndAutorelease(new (std::nothrow) RenderTarget(), width, height);
 }
 
 bool RenderTarget::init(int width, int height) {
