@@ -15,9 +15,7 @@ std::string chosenBackName() {
 
 }  // namespace
 
-Poker* Poker::create(int pokerId) {
-    return engine::initAndAutorelease(new (std::nothrow) Poker(), pokerId);
-}
+Poker* Poker::create(int pokerId) { return engine::initAndAutorelease(new (std::nothrow) Poker(), pokerId); }
 
 bool Poker::init(int pokerId) {
     if (!engine::Layout::init()) return false;

@@ -10,7 +10,8 @@ namespace {
 
 template <typename T>
 T* makeShake(float duration, float strengthX, float strengthY) {
-    return engine::initAndAutorelease(new (std::nothrow) T(), &T::initWithDuration, duration, strengthX, strengthY);
+    return engine::initAndAutorelease(new (std::nothrow) T(), &T::initWithDuration, duration, strengthX,
+                                      strengthY);
 }
 
 }  // namespace

@@ -151,9 +151,7 @@ engine::Scene* MainScene::createScene() {
     return scene;
 }
 
-MainScene* MainScene::create() {
-    return engine::initAndAutorelease(new (std::nothrow) MainScene());
-}
+MainScene* MainScene::create() { return engine::initAndAutorelease(new (std::nothrow) MainScene()); }
 
 bool MainScene::init() {
     if (!engine::Layer::init()) return false;

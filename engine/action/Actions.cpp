@@ -288,7 +288,8 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
 bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
     setParts(actions);
     float duration = 0;
-    for (const RefPtr<FiniteTimeAction>& action : _actions) duration = std::max(duration, action->getDuration());
+    for (const RefPtr<FiniteTimeAction>& action : _actions)
+        duration = std::max(duration, action->getDuration());
     return initWithDuration(duration);
 }
 

@@ -11,7 +11,7 @@ namespace engine {
 
 template <typename T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
     // Retains the object (from a factory, say; the pool keeps its own reference).
     RefPtr(T* object) : _object(object) {
@@ -33,7 +33,7 @@ public:
     // Reads as the plain pointer it holds: tests, comparisons, calls taking T*.
     operator T*() const { return _object; }
 
-private:
+  private:
     T* _object = nullptr;
 };
 

@@ -13,9 +13,7 @@ Sprite* Sprite::create(const std::string& file) {
     return initAndAutorelease(new (std::nothrow) Sprite(), &Sprite::initWithFile, file);
 }
 
-Sprite* Sprite::create() {
-    return initAndAutorelease(new (std::nothrow) Sprite());
-}
+Sprite* Sprite::create() { return initAndAutorelease(new (std::nothrow) Sprite()); }
 
 bool Sprite::init() {
     if (!Node::init()) return false;

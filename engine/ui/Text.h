@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/scene/Label.h"
 #include "engine/base/RefPtr.h"
+#include "engine/scene/Label.h"
 #include "engine/ui/Widget.h"
 
 namespace engine {
