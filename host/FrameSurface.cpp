@@ -12,7 +12,7 @@ namespace host {
 FrameSurface::~FrameSurface() = default;
 
 bool FrameSurface::create(int width, int height) {
-    _surface.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+    _surface.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
     if (_surface) _sdlRenderer.reset(SDL_CreateSoftwareRenderer(_surface.get()));
     if (!_sdlRenderer) {
         engine::log("klondike: cannot make a %dx%d frame surface (%s)", width, height, SDL_GetError());
