@@ -61,19 +61,45 @@ def rasterise(svg_path, png_path, density=1):
 
 
 def make_pictures(out, work, jobs):
-    jobs_list = []
+    """Rasterises every picture at every density. The shared layers (ui.layers)
+    are drawn first; a picture that places one is written once per density
+    beside the layer's file of that density (rsvg-convert reads pictures only
+    from the SVG's own folder and below)."""
+    layer_dir = work / "layers"
+    layer_dir.mkdir(parents=True, exist_ok=True)
+    layer_jobs = []
+    for name, svg in ui.layers():
+        (layer_dir / f"{name}.svg").write_text(svg, encoding="utf-8")
+        layer_jobs += [(layer_dir / f"{name}.svg", layer_dir / variant_name(f"{name}.png", d), d) for d in DENSITIES]
+
+    plain_jobs, layered_jobs = [], []
     seen = set()
     for rel, svg in all_pictures():
         assert rel not in seen, f"picture written twice: {rel}"
         seen.add(rel)
+        if ui.FELT_HREF in svg:
+            for d in DENSITIES:
+                svg_path = layer_dir / (rel.replace("/", "__")[:-4] + f"@{d}x.svg")
+                layer = variant_name(f"{ui.FELT_LAYER}.png", d)
+                svg_path.write_text(svg.replace(ui.FELT_HREF, layer), encoding="utf-8")
+                layered_jobs.append((svg_path, out / variant_name(rel, d), d))
+            continue
         svg_path = work / "svg" / (rel[:-4] + ".svg")
         svg_path.parent.mkdir(parents=True, exist_ok=True)
         svg_path.write_text(svg, encoding="utf-8")
-        jobs_list += [(svg_path, out / variant_name(rel, d), d) for d in DENSITIES]
-    # the big variants first, so no long job is left alone at the end
-    jobs_list.sort(key=lambda job: -job[2])
+        plain_jobs += [(svg_path, out / variant_name(rel, d), d) for d in DENSITIES]
+
+    # the big ones first, so no long job is left alone at the end
+    def by_size(jobs_list):
+        return sorted(jobs_list, key=lambda job: -job[2])
+
     with cf.ThreadPoolExecutor(max_workers=jobs) as pool:
-        for f in [pool.submit(rasterise, *job) for job in jobs_list]:
+        layers = [pool.submit(rasterise, *job) for job in by_size(layer_jobs)]
+        plain = [pool.submit(rasterise, *job) for job in by_size(plain_jobs)]
+        for f in layers:
+            f.result()
+        layered = [pool.submit(rasterise, *job) for job in by_size(layered_jobs)]
+        for f in plain + layered:
             f.result()
     for rel in seen:
         w, h = png_size(out / rel)

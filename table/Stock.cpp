@@ -178,7 +178,7 @@ void MainScene::onFlipThreeEnd(BasePoker*, int, int count) {
 
 void MainScene::recordDraw(BasePoker* top, int count) {
     DataManager* data = DataManager::getInstance();
-    data->addCurSteps(top, data->getCurScore(), false, count);
+    data->addCurSteps(top->getID(), top->getRowPosition(), data->getCurScore(), false, count);
 }
 
 int MainScene::findExtraVectorPoker(BasePoker* poker) {

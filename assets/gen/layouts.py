@@ -157,7 +157,7 @@ LAYOUTS = {
     "ui_file/ui_stats.csb": stats,
 }
 
-# The tags each dialog looks up (Parts 6.2 to 6.5), for the checks and the tests.
+# The tags each dialog looks up, for the checks and the tests.
 TAGS = {
     "ui_file/ui_game_set.csb": [401, 801, 501, 701, 702, 502, 703, 704, 503, 705, 706, 504, 707, 708, 2001],
     "ui_file/ui_extrior_set.csb": [401, 501, 502, 503, 504, 601, 602, 603, 604, 701, 702, 703, 801, 802, 803, 2001],

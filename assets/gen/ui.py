@@ -16,22 +16,36 @@ TABLES = [
 ]
 
 
-def table_svg(centre, edge):
+# The felt grain is fractal noise, by far the slowest thing to rasterise, and
+# the same on every table: it is one layer (FELT_LAYER), drawn once per density
+# and placed on each table as a picture (the generator fills in FELT_HREF).
+FELT_LAYER = "felt"
+FELT_HREF = "{felt-layer}"
+
+
+def felt_svg():
+    """The felt grain alone on a transparent ground: broad shading and a faint speckle."""
     w, h = G.BG_SIZE
-    defs = radial("g", [(0, centre), (0.7, edge, 1), (1, edge)], cx=0.5, cy=0.42, r=0.8)
     # felt grain: fractal noise turned into a faint light/dark speckle
-    defs += ('<filter id="felt" x="0" y="0" width="1" height="1">'
-             '<feTurbulence type="fractalNoise" baseFrequency="0.9" numOctaves="2" seed="7" result="n"/>'
-             '<feColorMatrix in="n" type="matrix" values="0 0 0 0 1  0 0 0 0 1  0 0 0 0 1  0 0 0 -1.6 1.05"/>'
-             '</filter>')
+    defs = ('<filter id="felt" x="0" y="0" width="1" height="1">'
+            '<feTurbulence type="fractalNoise" baseFrequency="0.9" numOctaves="2" seed="7" result="n"/>'
+            '<feColorMatrix in="n" type="matrix" values="0 0 0 0 1  0 0 0 0 1  0 0 0 0 1  0 0 0 -1.6 1.05"/>'
+            '</filter>')
     defs += ('<filter id="felt2" x="0" y="0" width="1" height="1">'
              '<feTurbulence type="fractalNoise" baseFrequency="0.012 0.02" numOctaves="3" seed="3" result="n"/>'
              '<feColorMatrix in="n" type="matrix" values="0 0 0 0 0  0 0 0 0 0  0 0 0 0 0  0 0 0 1.2 -0.45"/>'
              '</filter>')
+    body = f'<rect width="{w}" height="{h}" filter="url(#felt2)" opacity="0.2"/>'
+    body += f'<rect width="{w}" height="{h}" filter="url(#felt)" opacity="0.07"/>'
+    return doc(w, h, body, defs)
+
+
+def table_svg(centre, edge):
+    w, h = G.BG_SIZE
+    defs = radial("g", [(0, centre), (0.7, edge, 1), (1, edge)], cx=0.5, cy=0.42, r=0.8)
     defs += radial("vig", [(0.55, "#000", 0), (1, "#000", 0.45)], cx=0.5, cy=0.45, r=0.75)
     body = f'<rect width="{w}" height="{h}" fill="url(#g)"/>'
-    body += f'<rect width="{w}" height="{h}" filter="url(#felt2)" opacity="0.2"/>'
-    body += f'<rect width="{w}" height="{h}" filter="url(#felt)" opacity="0.07"/>'
+    body += f'<image width="{w}" height="{h}" xlink:href="{FELT_HREF}"/>'
     body += f'<rect width="{w}" height="{h}" fill="url(#vig)"/>'
     # a faint ring of ornament under the tableau keeps the empty table from looking bare
     cx, cy = w / 2, h * 0.56
@@ -287,6 +301,11 @@ def android_kuang_svg():
     dots = "".join(f'<circle cx="{x}" cy="{y}" r="3" fill="#ffffff" stroke="#9aa0a8" stroke-width="1"/>'
                    for x, y in ((9, 9), (w - 9, 9), (9, h - 9), (w - 9, h - 9)))
     return doc(w, h, ring + inner + dots, defs)
+
+
+def layers():
+    """Pictures drawn only to be placed in others: (name, svg)."""
+    yield FELT_LAYER, felt_svg()
 
 
 def pictures():

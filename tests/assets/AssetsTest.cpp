@@ -67,7 +67,7 @@ const char* const kSuffixes[] = {"_iph5.png", "_ipad.png"};
 const char* const kSuitBlocks[] = {"Sp_HongTao", "Sp_FangKuai", "Sp_HeiTao", "Sp_MeiHua"};
 const char* const kLanguages[] = {"English_Json/", "Chinese_Json/"};
 
-// Pictures named by the game without a size suffix (Parts 3.1, 3.7, 3.9, 6.2, 6.3, 6.6).
+// Pictures named by the game without a size suffix (table, hint, win, dialogs, exit dialog).
 const std::vector<std::string> kPlainPictures = {
     "ui_res/Bg_Footer.png",
     "ui_res/Bt_Set.png",
