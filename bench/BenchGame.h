@@ -39,7 +39,7 @@ constexpr int kFrameHeight = 1136;
 class SoftwareFrame {
   public:
     explicit SoftwareFrame(bool damageTracking = true) {
-        _surface = SDL_CreateRGBSurfaceWithFormat(0, kFrameWidth, kFrameHeight, 32, SDL_PIXELFORMAT_RGBA32);
+        _surface = SDL_CreateRGBSurfaceWithFormat(0, kFrameWidth, kFrameHeight, 32, SDL_PIXELFORMAT_ARGB8888);
         _sdl = _surface ? SDL_CreateSoftwareRenderer(_surface) : nullptr;
         if (_sdl) _renderer = std::make_unique<engine::Renderer>(_sdl);
         if (_renderer) _renderer->setDamageTracking(damageTracking);

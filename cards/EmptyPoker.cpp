@@ -1,6 +1,7 @@
 #include "cards/EmptyPoker.h"
 
 #include "data/JsonManager.h"
+#include "engine/scene/DumpFields.h"
 
 EmptyPoker* EmptyPoker::create(int slot) {
     EmptyPoker* emptyPoker = new (std::nothrow) EmptyPoker();
@@ -41,7 +42,4 @@ void EmptyPoker::setPosition(const engine::Vec2& position) { setOwnPosition(posi
 
 void EmptyPoker::setPosition(float x, float y) { setOwnPosition({x, y}); }
 
-void EmptyPoker::writeDumpFields(engine::JsonWriter& writer) const {
-    writer.Key("slot");
-    writer.Int(_rowPosition);
-}
+void EmptyPoker::writeDumpFields(engine::DumpFields& fields) const { fields.addInt("slot", _rowPosition); }

@@ -21,7 +21,7 @@ class EmptyPoker : public BasePoker {
     void setPosition(float x, float y) override;
 
     const char* typeName() const override { return "EmptyPoker"; }
-    void writeDumpFields(engine::JsonWriter& writer) const override;
+    void writeDumpFields(engine::DumpFields& fields) const override;
 
   protected:
     EmptyPoker() = default;

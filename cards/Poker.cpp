@@ -2,6 +2,7 @@
 
 #include "data/DataManager.h"
 #include "data/JsonManager.h"
+#include "engine/scene/DumpFields.h"
 
 namespace {
 
@@ -93,11 +94,8 @@ void Poker::setPosition(float x, float y) {
     }
 }
 
-void Poker::writeDumpFields(engine::JsonWriter& writer) const {
-    writer.Key("card");
-    writer.Int(_id);
-    writer.Key("showing");
-    writer.Bool(_showing);
-    writer.Key("slot");
-    writer.Int(_rowPosition);
+void Poker::writeDumpFields(engine::DumpFields& fields) const {
+    fields.addInt("card", _id);
+    fields.addBool("showing", _showing);
+    fields.addInt("slot", _rowPosition);
 }

@@ -26,7 +26,7 @@ class Poker : public BasePoker {
     void setPosition(float x, float y) override;
 
     const char* typeName() const override { return "Poker"; }
-    void writeDumpFields(engine::JsonWriter& writer) const override;
+    void writeDumpFields(engine::DumpFields& fields) const override;
 
   protected:
     Poker() = default;

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "cards/BasePoker.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Device.h"
@@ -218,10 +217,10 @@ bool DataManager::isReadyADS() {
 
 // --- undo step log -------------------------------------------------------------------
 
-void DataManager::addCurSteps(BasePoker* poker, int score, bool isShow, int deleteValue, int cycle) {
+void DataManager::addCurSteps(int pokerId, int pokerPos, int score, bool isShow, int deleteValue, int cycle) {
     const int step = incrementCounter("move_steps_id");
-    writeInt(numberedKey("poker_id_", step), poker ? poker->getID() : -1);
-    writeInt(numberedKey("poker_pos_", step), poker ? poker->getRowPosition() : -1);
+    writeInt(numberedKey("poker_id_", step), pokerId);
+    writeInt(numberedKey("poker_pos_", step), pokerPos);
     writeBool(numberedKey("poker_isshow_", step), isShow);
     writeInt(numberedKey("poker_delete_", step), deleteValue);
     writeInt(numberedKey("poker_score_", step), score);
@@ -245,10 +244,6 @@ int DataManager::getCurStepsIdx() { return readCounter("move_steps_id"); }
 void DataManager::setCurStepsIdx(int index) { writeInt("move_steps_id", index < 0 ? 0 : index); }
 
 // --- saved-game archive ------------------------------------------------------------------
-
-void DataManager::setArchieveData(int slot, int position, BasePoker* poker) {
-    setArchieveData(slot, position, poker ? poker->getID() : -1, poker ? poker->isShowing() : false);
-}
 
 void DataManager::setArchieveData(int slot, int position, int pokerId, bool isShow) {
     writeInt(numberedKey("number_key_", slot, position), pokerId);

@@ -17,8 +17,6 @@
 #include "data/GameStats.h"
 #include "data/RetreatData.h"
 
-class BasePoker;
-
 class DataManager {
   public:
     using ChangeCallback = std::function<void()>;
@@ -114,9 +112,10 @@ class DataManager {
     bool isReadyADS();
 
     // --- undo step log: steps 1.."move_steps_id" --------------------------------
-    // Appends a step for the card at its current slot. Call before the card moves.
-    // `cycle` is tRetreatData::pokerCycle ("poker_cycle_%d").
-    void addCurSteps(BasePoker* poker, int score, bool isShow, int deleteValue, int cycle = -1);
+    // Appends a step for card `pokerId` (-1 for a slot) at its current slot
+    // `pokerPos`. Call before the card moves. `cycle` is tRetreatData::pokerCycle
+    // ("poker_cycle_%d").
+    void addCurSteps(int pokerId, int pokerPos, int score, bool isShow, int deleteValue, int cycle = -1);
     // Reads the last step without removing it; false (record untouched) when empty.
     bool getRetreatData(tRetreatData& data);
     // Drops the last step (never below 0); call after the step was reversed.
@@ -126,8 +125,6 @@ class DataManager {
 
     // --- saved-game archive -----------------------------------------------------
     // Card at `position` of slot `slot`: its id and face-up state.
-    void setArchieveData(int slot, int position, BasePoker* poker);
-    // The same record given by value: a card as it will lie once the running deal has landed.
     void setArchieveData(int slot, int position, int pokerId, bool isShow);
     void getArchieveData(int slot, int position, tArchieveData& data);
     void setMaxVectorNumber(int slot, int count);

@@ -16,7 +16,7 @@ FrameSurface::~FrameSurface() {
 }
 
 bool FrameSurface::create(int width, int height) {
-    _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (_surface) _sdlRenderer = SDL_CreateSoftwareRenderer(_surface);
     if (!_sdlRenderer) {
         engine::log("klondike: cannot make a %dx%d frame surface (%s)", width, height, SDL_GetError());

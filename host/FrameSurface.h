@@ -1,7 +1,9 @@
-// A picture of the device's frame: an RGBA surface of the frame size with
-// SDL's software renderer and an engine Renderer over it. The headless
-// runner draws every frame here; the window draws here only for screenshots,
-// so both give the same picture at the frame's size. Owns all three.
+// A picture of the device's frame: an ARGB8888 surface of the frame size (the
+// pictures' own format, which SDL blends fastest) with SDL's software renderer
+// and an engine Renderer over it that draws only what changed. The headless
+// runner draws every frame here, and so does the window where OpenGL renders
+// in software (WindowDrawing.h); the accelerated window draws here only for
+// screenshots, so all give the same picture at the frame's size. Owns all three.
 #pragma once
 
 #include <memory>

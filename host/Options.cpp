@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 
+#include "host/ScriptCommand.h"
+
 namespace host {
 
 namespace {
@@ -73,7 +75,7 @@ const std::map<std::string, ValueHandler>& valueOptions() {
         {"--frames",
          [](const std::string& v, HostOptions& o) {
              long count = 0;
-             if (!parseWholeNumber(v, count)) return false;
+             if (!parseFrameCount(v, count)) return false;
              o.frames = count;
              return true;
          }},
@@ -99,15 +101,19 @@ ParseOutcome parseOptions(int argc, const char* const* argv, HostOptions& option
             argument.resize(equals);
             hasInlineValue = true;
         }
-        if (argument == "--help" || argument == "-h") return ParseOutcome::Help;
-        if (argument == "--headless" && !hasInlineValue) {
+        if (argument == "--help" || argument == "-h" || argument == "--headless") {
+            if (hasInlineValue) {
+                error = argument + " takes no value";
+                return ParseOutcome::Error;
+            }
+            if (argument != "--headless") return ParseOutcome::Help;
             options.headless = true;
             continue;
         }
         const auto handler = valueOptions().find(argument);
         if (handler == valueOptions().end()) {
-            error = argument.rfind("-", 0) == 0 ? "unknown option: " + std::string(argv[index])
-                                                : "unexpected argument: " + argument;
+            error = (argument.rfind("-", 0) == 0 ? "unknown option: " : "unexpected argument: ") +
+                    shown(argv[index]);
             return ParseOutcome::Error;
         }
         if (!hasInlineValue) {
@@ -118,7 +124,7 @@ ParseOutcome parseOptions(int argc, const char* const* argv, HostOptions& option
             value = argv[++index];
         }
         if (!handler->second(value, options)) {
-            error = "bad value for " + argument + ": " + value;
+            error = "bad value for " + argument + ": " + shown(value);
             return ParseOutcome::Error;
         }
     }
@@ -136,7 +142,9 @@ std::string usageText() {
            "  --assets DIR           the asset folder (default the built one)\n"
            "  --now SECONDS          headless: the virtual wall clock's start (default the real time)\n"
            "  --script FILE|-        run a script of commands (- reads standard input as lines arrive)\n"
-           "  --frames N             run N more frames after the script, then stop\n"
+           "  --frames N             run N more frames after the script, then stop (at most " +
+           std::to_string(kMaxFrames) +
+           ")\n"
            "  --screenshot FILE.png  at the end, save the frame as PNG\n"
            "  --dump FILE.json|-     at the end, write the scene dump (- for standard output)\n"
            "  --rate-url URL         the link the rate button opens\n"

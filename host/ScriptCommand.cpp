@@ -6,6 +6,8 @@
 #include <map>
 #include <sstream>
 
+#include "engine/base/Log.h"
+
 namespace host {
 
 namespace {
@@ -30,12 +32,10 @@ bool parseReal(const std::string& text, double& value) {
     return !text.empty() && errno == 0 && *end == '\0' && std::isfinite(value);
 }
 
-bool parseCount(const std::string& text, long& value) {
-    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
-    errno = 0;
-    char* end = nullptr;
-    value = std::strtol(text.c_str(), &end, 10);
-    return errno == 0 && *end == '\0';
+// "bad number of frames '-5' (0 to 216000)".
+std::string badNumber(const char* what, const std::string& word, long low, long high) {
+    return std::string("bad number of ") + what + " '" + shown(word) + "' (" + std::to_string(low) + " to " +
+           std::to_string(high) + ")";
 }
 
 struct Shape {
@@ -71,7 +71,7 @@ bool parsePoints(const std::vector<std::string>& words, size_t count, ScriptComm
     for (size_t index = 1; index <= count; ++index) {
         double value = 0;
         if (!parseReal(words[index], value)) {
-            error = "bad coordinate '" + words[index] + "'";
+            error = "bad coordinate '" + shown(words[index]) + "'";
             return false;
         }
         command.points.push_back(static_cast<float>(value));
@@ -82,14 +82,15 @@ bool parsePoints(const std::vector<std::string>& words, size_t count, ScriptComm
 bool parseArguments(const std::vector<std::string>& words, ScriptCommand& command, std::string& error) {
     switch (command.kind) {
         case Kind::Wait:
-            if (!parseReal(words[1], command.seconds) || command.seconds < 0) {
-                error = "bad number of seconds '" + words[1] + "'";
+            if (!parseReal(words[1], command.seconds) || command.seconds < 0 ||
+                command.seconds > kMaxWaitSeconds) {
+                error = badNumber("seconds", words[1], 0, static_cast<long>(kMaxWaitSeconds));
                 return false;
             }
             return true;
         case Kind::Frames:
-            if (!parseCount(words[1], command.count)) {
-                error = "bad number of frames '" + words[1] + "'";
+            if (!parseFrameCount(words[1], command.count)) {
+                error = badNumber("frames", words[1], 0, kMaxFrames);
                 return false;
             }
             return true;
@@ -102,8 +103,8 @@ bool parseArguments(const std::vector<std::string>& words, ScriptCommand& comman
         case Kind::Drag:
             if (!parsePoints(words, 4, command, error)) return false;
             command.count = kDefaultDragSteps;
-            if (words.size() == 6 && (!parseCount(words[5], command.count) || command.count < 1)) {
-                error = "bad number of steps '" + words[5] + "'";
+            if (words.size() == 6 && (!parseFrameCount(words[5], command.count) || command.count < 1)) {
+                error = badNumber("steps", words[5], 1, kMaxFrames);
                 return false;
             }
             return true;
@@ -122,13 +123,23 @@ bool parseArguments(const std::vector<std::string>& words, ScriptCommand& comman
 
 }  // namespace
 
+std::string shown(const std::string& text) { return engine::printable(text, 60); }
+
+bool parseFrameCount(const std::string& text, long& value) {
+    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtol(text.c_str(), &end, 10);
+    return errno == 0 && *end == '\0' && value <= kMaxFrames;
+}
+
 bool parseScriptLine(const std::string& line, ScriptCommand& command, std::string& error) {
     command = ScriptCommand();
     const std::vector<std::string> words = wordsBeforeComment(line);
     if (words.empty()) return true;
     const auto shape = shapes().find(words[0]);
     if (shape == shapes().end()) {
-        error = "unknown command '" + words[0] + "'";
+        error = "unknown command '" + shown(words[0]) + "'";
         return false;
     }
     const size_t arguments = words.size() - 1;

@@ -38,6 +38,18 @@ struct ScriptCommand {
     std::string url;            // promo
 };
 
+// A script replays an hour of virtual time at most in one command: more is a
+// typo that would run without end (and frames are counted in a long).
+constexpr double kMaxWaitSeconds = 3600;
+constexpr long kMaxFrames = 216000;  // the same hour at 60 frames a second
+
+// Outside input (a word, a value, a path) as an error line shows it: control
+// characters escaped, cut after 60 bytes.
+std::string shown(const std::string& text);
+
+// A number of frames: plain digits, 0 to kMaxFrames.
+bool parseFrameCount(const std::string& text, long& value);
+
 // False with `error` naming the problem (without the line number) for a bad line.
 bool parseScriptLine(const std::string& line, ScriptCommand& command, std::string& error);
 

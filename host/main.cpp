@@ -23,6 +23,7 @@
 #include "host/GameLaunch.h"
 #include "host/HeadlessRunner.h"
 #include "host/Options.h"
+#include "host/ScriptCommand.h"
 #include "host/ScriptPlayer.h"
 
 #include "engine/core/Engine.h"
@@ -52,11 +53,19 @@ host::TemporaryDataDir temporaryDataDir;
 // Values that parse but cannot be used are bad values too, reported before anything starts.
 void checkPaths(const host::HostOptions& options) {
     std::error_code error;
-    if (!options.assetDir.empty() && !std::filesystem::is_directory(options.assetDir, error)) {
-        leaveWithUsageError("bad value for --assets: " + options.assetDir + " (not a folder)");
+    auto isFolder = [&](const std::string& path) { return std::filesystem::is_directory(path, error); };
+    if (!options.assetDir.empty() && !isFolder(options.assetDir)) {
+        leaveWithUsageError("bad value for --assets: " + host::shown(options.assetDir) + " (not a folder)");
     }
-    if (!options.script.empty() && options.script != "-" && !std::ifstream(options.script)) {
-        leaveWithUsageError("bad value for --script: " + options.script + " (cannot be read)");
+    // A folder that does not exist yet is made; anything else in its place cannot hold the store.
+    if (!options.dataDir.empty() && std::filesystem::exists(options.dataDir, error) &&
+        !isFolder(options.dataDir)) {
+        leaveWithUsageError("bad value for --data-dir: " + host::shown(options.dataDir) + " (not a folder)");
+    }
+    // A pipe is a fine script (a shell's <(...)); a folder opens but reads as nothing.
+    if (!options.script.empty() && options.script != "-" &&
+        (isFolder(options.script) || !std::ifstream(options.script))) {
+        leaveWithUsageError("bad value for --script: " + host::shown(options.script) + " (cannot be read)");
     }
 }
 

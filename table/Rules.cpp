@@ -48,7 +48,8 @@ struct RulesHelpers {
         const bool turned = table->checkFlip(moving);
         table->checkDeal(moving);
         // The card still carries its source slot, so the step records where it came from.
-        data->addCurSteps(moving, scoreBefore, turned, table->_extraIndex, cycleIndex);
+        data->addCurSteps(moving->getID(), moving->getRowPosition(), scoreBefore, turned, table->_extraIndex,
+                          cycleIndex);
         table->score(moving->getRowPosition(), toSlot);
         moving->setRowPosition(toSlot);
         destination->setNextPoker(moving);

@@ -114,7 +114,7 @@ void MainScene::createMoveFlipAniOne() {
 void MainScene::onFlipOneEnd(BasePoker* poker) {
     // Recorded while the card still carries slot 0: the step reads as a turn from the stock.
     DataManager* data = DataManager::getInstance();
-    data->addCurSteps(poker, data->getCurScore(), false, 1);
+    data->addCurSteps(poker->getID(), poker->getRowPosition(), data->getCurScore(), false, 1);
     poker->setRowPosition(BasePoker::kWasteSlot);
     _landingDraw.clear();
     _flipMask->setTouchEnabled(false);
@@ -170,7 +170,7 @@ void MainScene::onFlipThreeEnd(BasePoker*, int, int count) {
     _extraIndex = findExtraVectorPoker(top);
     // One step per draw, naming the card that ends on top while it still carries slot 0.
     DataManager* data = DataManager::getInstance();
-    data->addCurSteps(top, data->getCurScore(), false, count);
+    data->addCurSteps(top->getID(), top->getRowPosition(), data->getCurScore(), false, count);
     for (size_t i = _dealVector.size() - static_cast<size_t>(count); i < _dealVector.size(); ++i)
         _dealVector[i]->setRowPosition(BasePoker::kWasteSlot);
     enableStockTop();

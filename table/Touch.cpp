@@ -194,7 +194,7 @@ void MainScene::onPokerEmptyEvt(engine::Ref* sender, engine::TouchEventType type
         DataManager* data = DataManager::getInstance();
         addMoveTimes();
         // The waste's draws go with the step, so that its undo lays them out as they lay.
-        data->addCurSteps(stockSlot, data->getCurScore(), true, -1,
+        data->addCurSteps(stockSlot->getID(), stockSlot->getRowPosition(), data->getCurScore(), true, -1,
                           static_cast<int>(drawMaskOf(_dealVector)));
         // The penalty reads the recycles made before this one, so it is counted afterwards.
         score(BasePoker::kStockSlot, BasePoker::kStockSlot);

@@ -91,6 +91,20 @@ void writeString(JsonWriter& writer, const char* key, const std::string& value) 
 
 }  // namespace
 
+void JsonDumpFields::addInt(const char* key, int value) {
+    _writer.Key(key);
+    _writer.Int(value);
+}
+
+void JsonDumpFields::addBool(const char* key, bool value) {
+    _writer.Key(key);
+    _writer.Bool(value);
+}
+
+void JsonDumpFields::addString(const char* key, const std::string& value) {
+    writeString(_writer, key, value);
+}
+
 void writeNodeDump(JsonWriter& writer, const Node& node) {
     writer.StartObject();
     writer.Key("type");
@@ -114,7 +128,8 @@ void writeNodeDump(JsonWriter& writer, const Node& node) {
     if (const std::string image = node.imageFile(); !image.empty()) writeString(writer, "image", image);
     if (node.hasText()) writeString(writer, "text", node.text());
     writeActionTags(writer, node);
-    node.writeDumpFields(writer);
+    JsonDumpFields fields(writer);
+    node.writeDumpFields(fields);
     writer.Key("children");
     writer.StartArray();
     for (const Node* child : node.sortedChildren()) writeNodeDump(writer, *child);

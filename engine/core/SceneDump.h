@@ -7,11 +7,29 @@
 // order. Reads the engine, so call it on the rendering thread.
 #pragma once
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <string>
 
+#include "engine/scene/DumpFields.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
+
+using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+
+// A node's own fields as members of the JSON object the writer has open.
+class JsonDumpFields : public DumpFields {
+  public:
+    explicit JsonDumpFields(JsonWriter& writer) : _writer(writer) {}
+    void addInt(const char* key, int value) override;
+    void addBool(const char* key, bool value) override;
+    void addString(const char* key, const std::string& value) override;
+
+  private:
+    JsonWriter& _writer;
+};
 
 // Writes one NODE object (with its whole subtree) into the writer.
 void writeNodeDump(JsonWriter& writer, const Node& node);

@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/JsonText.h"
+#include "engine/scene/DumpFields.h"
 #include "engine/scene/Sprite.h"
 
 namespace engine {
@@ -339,9 +340,6 @@ void SkeletalAnimation::applyPose() {
     }
 }
 
-void SkeletalAnimation::writeDumpFields(JsonWriter& writer) const {
-    writer.Key("movement");
-    writer.String(_movement.c_str(), static_cast<rapidjson::SizeType>(_movement.size()));
-}
+void SkeletalAnimation::writeDumpFields(DumpFields& fields) const { fields.addString("movement", _movement); }
 
 }  // namespace engine

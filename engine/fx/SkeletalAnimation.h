@@ -49,7 +49,7 @@ public:
     void setMovementCallback(const MovementCallback& callback) { _callback = callback; }
 
     const char* typeName() const override { return "SkeletalAnimation"; }
-    void writeDumpFields(JsonWriter& writer) const override;
+    void writeDumpFields(DumpFields& fields) const override;
 
 protected:
     SkeletalAnimation();

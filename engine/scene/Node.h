@@ -11,14 +11,11 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 namespace engine {
 
 class Action;
+class DumpFields;
 class Renderer;
-using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 
 // What the renderer hands a node when it draws it.
 struct DrawState {
@@ -157,8 +154,8 @@ public:
     // The text shown, when the node has one.
     virtual bool hasText() const { return false; }
     virtual std::string text() const { return ""; }
-    // Extra members of the scene dump; writes key/value pairs into the open object.
-    virtual void writeDumpFields(JsonWriter& writer) const {}
+    // What this node's class adds to its entry in the scene dump.
+    virtual void writeDumpFields(DumpFields& fields) const {}
 
 protected:
     Node();

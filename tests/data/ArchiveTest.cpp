@@ -23,9 +23,8 @@ TEST_F(ArchiveTest, AFirstLaunchHasNoSnapshotAndNoDeckOrder) {
 }
 
 TEST_F(ArchiveTest, CardsCountsOrderAndFlagRoundTripThroughTheirKeys) {
-    TestCard aceOfSpades(26, 2, true), hidden(44, 8, false);
-    data()->setArchieveData(2, 0, &aceOfSpades);
-    data()->setArchieveData(8, 3, &hidden);
+    data()->setArchieveData(2, 0, 26, true);  // the ace of spades
+    data()->setArchieveData(8, 3, 44, false);
     data()->setMaxVectorNumber(2, 1);
     data()->setMaxVectorNumber(8, 4);
     data()->setArchieveOrder(0, 17);
@@ -56,8 +55,7 @@ TEST_F(ArchiveTest, CardsCountsOrderAndFlagRoundTripThroughTheirKeys) {
 // Writes a snapshot of `cards` cards into slot 6, as the table's archive callback does.
 void writeSnapshot(int firstId, int cards) {
     for (int i = 0; i < cards; ++i) {
-        TestCard card(firstId + i, 6, i % 2 == 0);
-        DataManager::getInstance()->setArchieveData(6, i, &card);
+        DataManager::getInstance()->setArchieveData(6, i, firstId + i, i % 2 == 0);
     }
     DataManager::getInstance()->setMaxVectorNumber(6, cards);
     DataManager::getInstance()->setArchieveSucessBool(true);

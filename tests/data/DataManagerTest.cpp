@@ -98,7 +98,7 @@ TEST_F(DataManagerTest, CountersReadClampedAndAddSaturated) {
         {"cur_play_time", &DataManager::getCurPlayTime, [](DataManager* d) { d->addCurPlayTime(); }},
         {"flip_number", &DataManager::getCurFlipNumber, [](DataManager* d) { d->addCurFlipNumber(); }},
         {"move_steps_id", &DataManager::getCurStepsIdx,
-         [](DataManager* d) { d->addCurSteps(nullptr, 0, false, 1); }},
+         [](DataManager* d) { d->addCurSteps(-1, -1, 0, false, 1); }},
     };
     for (const Case& c : cases) {
         store().setIntegerForKey(c.key, INT32_MAX);

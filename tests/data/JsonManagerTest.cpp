@@ -269,10 +269,9 @@ TEST_F(JsonManagerTest, SavedCardsAreCopiedOnlyFromAValidSnapshot) {
     json()->init();
     EXPECT_TRUE(json()->getPokerData().empty());
 
-    TestCard cards[] = {{26, 2, true}, {5, 6, false}, {18, 6, true}};
-    data()->setArchieveData(2, 0, &cards[0]);
-    data()->setArchieveData(6, 0, &cards[1]);
-    data()->setArchieveData(6, 1, &cards[2]);
+    data()->setArchieveData(2, 0, 26, true);
+    data()->setArchieveData(6, 0, 5, false);
+    data()->setArchieveData(6, 1, 18, true);
     data()->setMaxVectorNumber(2, 1);
     data()->setMaxVectorNumber(6, 3);  // one more than written: that card reads as missing
 
@@ -309,8 +308,7 @@ TEST_F(JsonManagerTest, ADamagedPileCountReadsNoMoreThanADeck) {
 }
 
 TEST_F(JsonManagerTest, PrintPokerDataDumpsEverySlotKey) {
-    TestCard card(26, 0, true);
-    data()->setArchieveData(0, 0, &card);
+    data()->setArchieveData(0, 0, 26, true);
     data()->setMaxVectorNumber(0, 1);
     data()->setArchieveSucessBool(true);
     json()->init();

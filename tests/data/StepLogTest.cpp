@@ -7,6 +7,11 @@ namespace {
 
 using StepLogTest = DataTest;
 
+// Appends a step for `card` as the table does, before the card moves.
+void addStep(const TestCard& card, int score, bool isShow, int deleteValue) {
+    DataManager::getInstance()->addCurSteps(card.getID(), card.getRowPosition(), score, isShow, deleteValue);
+}
+
 void expectStep(const tRetreatData& step, int id, int pos, bool isShow, int deleteValue, int score) {
     EXPECT_EQ(step.pokerId, id);
     EXPECT_EQ(step.pokerPos, pos);
@@ -17,9 +22,9 @@ void expectStep(const tRetreatData& step, int id, int pos, bool isShow, int dele
 
 TEST_F(StepLogTest, StepsComeBackLastFirstUntilTheLogIsEmpty) {
     TestCard fromColumn(7, 9, true), fromStock(40, 0, false), stockSlot(-1, 0, false);
-    data()->addCurSteps(&fromColumn, 15, true, 3);  // a move that turned up a card
-    data()->addCurSteps(&fromStock, 20, false, 1);  // one card turned from the stock
-    data()->addCurSteps(&stockSlot, 25, true, -1);  // the waste turned back
+    addStep(fromColumn, 15, true, 3);  // a move that turned up a card
+    addStep(fromStock, 20, false, 1);  // one card turned from the stock
+    addStep(stockSlot, 25, true, -1);  // the waste turned back
     EXPECT_EQ(data()->getCurStepsIdx(), 3);
 
     tRetreatData step;
@@ -48,7 +53,7 @@ TEST_F(StepLogTest, StepsComeBackLastFirstUntilTheLogIsEmpty) {
 
 TEST_F(StepLogTest, StepsAreStoredUnderNumberedKeysAndSurviveARestart) {
     TestCard card(12, 11, true);
-    data()->addCurSteps(&card, 130, false, 5);
+    addStep(card, 130, false, 5);
     reopenStore();
     EXPECT_EQ(store().getIntegerForKey("move_steps_id", 0), 1);
     EXPECT_EQ(store().getIntegerForKey("poker_id_1", 0), 12);
@@ -60,11 +65,11 @@ TEST_F(StepLogTest, StepsAreStoredUnderNumberedKeysAndSurviveARestart) {
 
 TEST_F(StepLogTest, ANewActionAfterAnUndoTakesTheUndoneStepsNumber) {
     TestCard a(1, 6, true), b(2, 7, true), c(3, 8, true), d(4, 1, true);
-    data()->addCurSteps(&a, 1, false, 0);
-    data()->addCurSteps(&b, 2, false, 0);
-    data()->addCurSteps(&c, 3, true, 2);
+    addStep(a, 1, false, 0);
+    addStep(b, 2, false, 0);
+    addStep(c, 3, true, 2);
     data()->reduceCurSteps();
-    data()->addCurSteps(&d, 4, false, 6);
+    addStep(d, 4, false, 6);
 
     EXPECT_EQ(data()->getCurStepsIdx(), 3);
     tRetreatData step;

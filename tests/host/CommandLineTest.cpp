@@ -33,6 +33,17 @@ TEST_F(CommandLineTest, BadOptionsAndValuesExitTwoWithOneLineNamingThem) {
          "klondike: bad value for --assets: /nonexistent/assets (not a folder)"},
         {{"--headless", "--script", "/nonexistent/play.txt"},
          "klondike: bad value for --script: /nonexistent/play.txt (cannot be read)"},
+        {{"--headless", "--script", "/"}, "klondike: bad value for --script: / (cannot be read)"},
+        {{"--headless", "--data-dir", "/dev/null"},
+         "klondike: bad value for --data-dir: /dev/null (not a folder)"},
+        {{"--headless=1"}, "klondike: --headless takes no value"},
+        {{"--help=1"}, "klondike: --help takes no value"},
+        {{"--headless", "--frames", "216001"}, "klondike: bad value for --frames: 216001"},
+        {{"--headless", "--frames", "9223372036854775808"},
+         "klondike: bad value for --frames: 9223372036854775808"},
+        // Outside text is shown escaped and cut: it can neither forge a line nor drive the terminal.
+        {{"--headless", "--lang", "en\n\x1b[2J" + std::string(100, 'z')},
+         "klondike: bad value for --lang: en\\x0a\\x1b[2J" + std::string(53, 'z') + "..."},
     };
     for (const Case& c : cases) {
         const Finished run = runKlondike(c.arguments, "", {"TMPDIR=" + scratch.string()});
@@ -61,8 +72,16 @@ TEST_F(CommandLineTest, BadScriptLineStopsTheRunNamingItsLineNumber) {
     const std::vector<Case> cases = {
         {"# a comment\n\nframes 1\ntpa 100 100\n", "klondike: script line 4: unknown command 'tpa'"},
         {"tap 100\n", "klondike: script line 1: expected 'tap X Y'"},
-        {"frames 1\ndrag 1 2 3 4 0\n", "klondike: script line 2: bad number of steps '0'"},
-        {"wait -1\n", "klondike: script line 1: bad number of seconds '-1'"},
+        {"frames 1\ndrag 1 2 3 4 0\n", "klondike: script line 2: bad number of steps '0' (1 to 216000)"},
+        {"drag 1 2 3 4 216001\n", "klondike: script line 1: bad number of steps '216001' (1 to 216000)"},
+        {"wait -1\n", "klondike: script line 1: bad number of seconds '-1' (0 to 3600)"},
+        // Beyond an hour: a typo that would run without end (or, cast to a frame count, not at all).
+        {"wait 1e9\n", "klondike: script line 1: bad number of seconds '1e9' (0 to 3600)"},
+        {"wait 1e18\n", "klondike: script line 1: bad number of seconds '1e18' (0 to 3600)"},
+        {"frames 9223372036854775807\n",
+         "klondike: script line 1: bad number of frames '9223372036854775807' (0 to 216000)"},
+        {"tpa\x1b[2J" + std::string(80, 'q') + "\n",
+         "klondike: script line 1: unknown command 'tpa\\x1b[2J" + std::string(53, 'q') + "...'"},
         {"frames 1\nframes 1\npress x 5\n", "klondike: script line 3: bad coordinate 'x'"},
         {"quit now\n", "klondike: script line 1: expected 'quit'"},
     };

@@ -24,7 +24,7 @@ using namespace table_test;
 struct Surface {
     explicit Surface(const engine::Size& frame) {
         surface = SDL_CreateRGBSurfaceWithFormat(0, int(frame.width), int(frame.height), 32,
-                                                 SDL_PIXELFORMAT_RGBA32);
+                                                 SDL_PIXELFORMAT_ARGB8888);
         sdl = SDL_CreateSoftwareRenderer(surface);
         renderer = std::make_unique<engine::Renderer>(sdl);
     }

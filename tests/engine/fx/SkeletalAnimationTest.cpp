@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FxFixture.h"
+#include "engine/core/SceneDump.h"
 
 using engine::SkeletalAnimation;
 using engine::SkeletalAnimationCache;
@@ -145,8 +146,9 @@ TEST_F(SkeletalAnimationTest, BonesArePosedBetweenKeys) {
 
     rapidjson::StringBuffer buffer;
     engine::JsonWriter writer(buffer);
+    engine::JsonDumpFields fields(writer);
     writer.StartObject();
-    animation->writeDumpFields(writer);
+    animation->writeDumpFields(fields);
     writer.EndObject();
     EXPECT_STREQ(buffer.GetString(), R"({"movement":"loop"})");
 }

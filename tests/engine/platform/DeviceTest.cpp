@@ -115,14 +115,19 @@ bool hasZombieChild() {
 }
 
 // The real opener path: a stand-in "xdg-open" first on PATH records how many
-// arguments it got and the first one. A shell in between would have split
-// the link at the ';' or run the "$(...)".
+// arguments it got, the first one, and whether a descriptor of ours that is
+// not close-on-exec reached it. A shell in between would have split the link
+// at the ';' or run the "$(...)".
 TEST(DeviceRealOpener, StartsXdgOpenDirectlyWithTheLinkAsOneArgument) {
     TempDir bin;
     const std::string record = bin.file("argv.txt");
+    int ours[2];
+    ASSERT_EQ(::pipe(ours), 0);
     {
         std::ofstream script(bin.file("xdg-open"));
-        script << "#!/bin/sh\nprintf '%s\\n%s' \"$#\" \"$1\" > " << record << ".tmp && mv " << record
+        script << "#!/bin/sh\nif [ -e /proc/$$/fd/" << ours[1]
+               << " ]; then fd=inherited; else fd=closed; fi\n"
+               << "printf '%s\\n%s\\n%s' \"$#\" \"$1\" \"$fd\" > " << record << ".tmp && mv " << record
                << ".tmp " << record << "\n";
     }
     ::chmod(bin.file("xdg-open").c_str(), 0755);
@@ -141,7 +146,9 @@ TEST(DeviceRealOpener, StartsXdgOpenDirectlyWithTheLinkAsOneArgument) {
         recorded = text.str();
     }
     ::setenv("PATH", savedPath.c_str(), 1);
-    EXPECT_EQ(recorded, "1\n" + url);
+    ::close(ours[0]);
+    ::close(ours[1]);
+    EXPECT_EQ(recorded, "1\n" + url + "\nclosed");
 
     // Nobody waits for the browser, but the finished opener is reaped: no zombie stays behind.
     bool zombie = true;
