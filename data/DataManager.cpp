@@ -218,13 +218,17 @@ bool DataManager::isReadyADS() {
 // --- undo step log -------------------------------------------------------------------
 
 void DataManager::addCurSteps(int pokerId, int pokerPos, int score, bool isShow, int deleteValue, int cycle) {
-    const int step = incrementCounter("move_steps_id");
+    // The step's fields go before the index that makes them the last step, and
+    // all in one transaction: the index never names a stale step.
+    engine::KeyValueStore::Batch batch;
+    const int step = std::min(getCurStepsIdx() + 1, kCounterLimit);
     writeInt(numberedKey("poker_id_", step), pokerId);
     writeInt(numberedKey("poker_pos_", step), pokerPos);
     writeBool(numberedKey("poker_isshow_", step), isShow);
     writeInt(numberedKey("poker_delete_", step), deleteValue);
     writeInt(numberedKey("poker_score_", step), score);
     writeInt(numberedKey("poker_cycle_", step), cycle);
+    setCurStepsIdx(step);
 }
 
 bool DataManager::getRetreatData(tRetreatData& data) {

@@ -58,8 +58,8 @@ struct ArchiveHelpers {
 
     // The thirteen piles as they stand on the table now. A draw still landing
     // is saved as not yet made, all its cards back on the stock in the order
-    // they were turned from (their cycle-list order): its undo step is
-    // recorded only when the whole draw has landed.
+    // they were turned from (their cycle-list order); the snapshot's counters
+    // leave out the move and the undo step its tap recorded.
     static Piles tablePiles(const MainScene& table) {
         Piles piles;
         std::vector<BasePoker*> landing = table._landingDraw;
@@ -268,9 +268,10 @@ void MainScene::archivePoker() {
     }
     data->setArchieveWasteGroups(dealing ? 0
                                          : static_cast<int>(drawMaskOf(ArchiveHelpers::landedWaste(*this))));
-    // A draw still landing is saved as not made, so neither is the move its tap counted.
-    const int moves = data->getCurMoveTimes() - (!dealing && isDrawLanding() ? 1 : 0);
-    data->setArchieveCounters({data->getCurStepsIdx(), data->getCurScore(), moves, data->getCurPlayTime(),
+    // A draw still landing is saved as not made, so neither are the move and the step its tap recorded.
+    const int unlanded = !dealing && isDrawLanding() ? 1 : 0;
+    data->setArchieveCounters({data->getCurStepsIdx() - unlanded, data->getCurScore(),
+                               data->getCurMoveTimes() - unlanded, data->getCurPlayTime(),
                                data->getCurFlipNumber()});
 }
 

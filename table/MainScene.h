@@ -116,6 +116,9 @@ class MainScene : public engine::Layer {
     void checkDealMoveFlip(int count);
     void onFlipOneEnd(BasePoker* poker);
     void onFlipThreeEnd(BasePoker* poker, int index, int count);
+    // The undo step of a draw of `count` cards with `top` ending on the waste's top,
+    // recorded in the tap's transaction before any card leaves the stock.
+    void recordDraw(BasePoker* top, int count);
     // Index of the card in _extraVector, or its size when it is not there.
     int findExtraVectorPoker(BasePoker* poker);
     // Recycle; false (nothing changes) when the waste is empty or the stock is not.
@@ -296,8 +299,7 @@ class MainScene : public engine::Layer {
     bool _canArchive = true;
     // The cards of the draw still landing on the waste, and how many of their
     // flights have not ended. The cards keep the stock's slot index until the
-    // last has landed; then the draw records its step and the stock takes
-    // touches again.
+    // last has landed; then the stock takes touches again.
     std::vector<BasePoker*> _landingDraw;
     int _landingFlights = 0;
     // The card touch in progress began on a card that took no play (a drawn

@@ -15,6 +15,7 @@
 #include "cards/BasePoker.h"
 #include "data/DataManager.h"
 #include "engine/action/Actions.h"
+#include "engine/storage/KeyValueStore.h"
 #include "table/MainScene.h"
 #include "table/MoveRules.h"
 
@@ -39,6 +40,8 @@ struct RulesHelpers {
     // slot or a top card) in slot `toSlot`, landing at `landing`.
     static void commit(MainScene* table, BasePoker* moving, BasePoker* destination, int toSlot,
                        const engine::Vec2& landing) {
+        // The step, score, move count and record of one move commit together.
+        engine::KeyValueStore::Batch batch;
         DataManager* data = DataManager::getInstance();
         const int scoreBefore = data->getCurScore();
         moving->setStartPostion(landing);

@@ -91,6 +91,9 @@ void MainScene::createMoveFlipAniOne() {
     if (_beganVector.empty()) return;
     _extraIndex = -1;
     BasePoker* poker = _beganVector.front();
+    // Recorded with the tap's move, while the card still carries slot 0: the step reads as a turn from the
+    // stock.
+    recordDraw(poker, 1);
     // A one-card draw always shows the cycle list's element 0 as its index.
     _extraIndex = 0;
     _flipMask->setTouchEnabled(true);
@@ -112,9 +115,6 @@ void MainScene::createMoveFlipAniOne() {
 }
 
 void MainScene::onFlipOneEnd(BasePoker* poker) {
-    // Recorded while the card still carries slot 0: the step reads as a turn from the stock.
-    DataManager* data = DataManager::getInstance();
-    data->addCurSteps(poker->getID(), poker->getRowPosition(), data->getCurScore(), false, 1);
     poker->setRowPosition(BasePoker::kWasteSlot);
     _landingDraw.clear();
     _flipMask->setTouchEnabled(false);
@@ -128,6 +128,8 @@ void MainScene::createMoveFlipAniThree() {
     StockHelpers::disableWasteTop(this);
     _flipMask->setTouchEnabled(true);
     const size_t drawn = std::min<size_t>(stock, 3);
+    // One step per draw, naming the card that ends on top (element 0, the first in the stock).
+    recordDraw(_beganVector.front(), static_cast<int>(drawn));
     _landingDraw.assign(_beganVector.begin(), _beganVector.begin() + static_cast<std::ptrdiff_t>(drawn));
     _landingFlights = static_cast<int>(drawn);
 
@@ -168,13 +170,15 @@ void MainScene::onFlipThreeEnd(BasePoker*, int, int count) {
     BasePoker* top = _dealVector.back();
     top->setTouchEnabled(true);
     _extraIndex = findExtraVectorPoker(top);
-    // One step per draw, naming the card that ends on top while it still carries slot 0.
-    DataManager* data = DataManager::getInstance();
-    data->addCurSteps(top->getID(), top->getRowPosition(), data->getCurScore(), false, count);
     for (size_t i = _dealVector.size() - static_cast<size_t>(count); i < _dealVector.size(); ++i)
         _dealVector[i]->setRowPosition(BasePoker::kWasteSlot);
     enableStockTop();
     _flipMask->setTouchEnabled(false);
+}
+
+void MainScene::recordDraw(BasePoker* top, int count) {
+    DataManager* data = DataManager::getInstance();
+    data->addCurSteps(top->getID(), top->getRowPosition(), data->getCurScore(), false, count);
 }
 
 int MainScene::findExtraVectorPoker(BasePoker* poker) {

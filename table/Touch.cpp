@@ -15,6 +15,7 @@
 #include "cards/Shake.h"
 #include "data/DataManager.h"
 #include "engine/action/Actions.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Layout.h"
 #include "table/MainScene.h"
 
@@ -68,7 +69,9 @@ struct TouchHelpers {
         if (faceUp) {
             resolveFaceUpRelease(table, poker, ended, flags);
         } else if (ended) {
-            // A tap on the stock's top card counts as a move whatever the finger did on it.
+            // A tap on the stock's top card counts as a move whatever the finger did on it;
+            // the draw's step is recorded with it.
+            engine::KeyValueStore::Batch batch;
             table->addMoveTimes();
             table->dealLogic(poker);
         }
@@ -192,6 +195,7 @@ void MainScene::onPokerEmptyEvt(engine::Ref* sender, engine::TouchEventType type
         auto* stockSlot = dynamic_cast<BasePoker*>(sender);
         if (!stockSlot) stockSlot = _emptyVector[BasePoker::kStockSlot];
         DataManager* data = DataManager::getInstance();
+        engine::KeyValueStore::Batch batch;  // the whole recycle or none of it
         addMoveTimes();
         // The waste's draws go with the step, so that its undo lays them out as they lay.
         data->addCurSteps(stockSlot->getID(), stockSlot->getRowPosition(), data->getCurScore(), true, -1,

@@ -18,6 +18,7 @@
 #include "data/DataManager.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Layout.h"
 #include "table/MainScene.h"
 #include "table/MoveRules.h"
@@ -332,13 +333,15 @@ struct UndoHelpers {
 void MainScene::onRetreatEvt(engine::Ref*, engine::TouchEventType type) {
     if (type != engine::TouchEventType::Ended) return;
     MusicManager::getInstance()->playAnNiu();
-    // The button lies outside the draw's mask, and a draw records its step
-    // only when it lands: taking back the step below it meanwhile would send
-    // the flying cards back to the stock and let them land as waste cards.
+    // The button lies outside the draw's mask: taking back a draw still in
+    // flight would send its cards back to the stock and let them land as
+    // waste cards.
     if (isDrawLanding()) return;
     tRetreatData step;
     DataManager* data = DataManager::getInstance();
     if (!data->getRetreatData(step)) return;
+    // The step goes with the score, the move count and the snapshot's note in one transaction.
+    engine::KeyValueStore::Batch batch;
     // A step that does not describe this table (a damaged or stale log) would
     // move cards the piles do not hold: it goes, and nothing else changes.
     if (const char* fault = UndoHelpers::stepFault(*this, step)) {

@@ -269,6 +269,22 @@ void Renderer::addCommand(Command& command) {
 
 // --- primitives -----------------------------------------------------------------
 
+// A rotated rectangle: four vertices, and every pixel their triangles may touch.
+void Renderer::addQuadVertices(Command& command, const AffineTransform& toPixels, const Rect& rect) {
+    command.firstVertex = _vertices.size();
+    _vertices.resize(_vertices.size() + 4);
+    SDL_Vertex* quad = &_vertices[command.firstVertex];
+    cornersInPixels(toPixels, rect, command.color, quad);
+    float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    for (int i = 0; i < 4; ++i) {
+        left = std::min(left, quad[i].position.x);
+        right = std::max(right, quad[i].position.x);
+        top = std::min(top, quad[i].position.y);
+        bottom = std::max(bottom, quad[i].position.y);
+    }
+    command.box = outwardBox(left, top, right, bottom);
+}
+
 void Renderer::drawTexture(const Texture& texture, const Rect& rect, const DrawState& state, bool additive) {
     const Size pixels = texture.pixelSizeFor(_pictureDensity);
     if (state.opacity == 0 || pixels.width <= 0) return;
@@ -284,17 +300,7 @@ void Renderer::drawTexture(const Texture& texture, const Rect& rect, const DrawS
         command.kind = Command::Kind::Quad;
         command.texture = texture.textureFor(_sdl, _pictureDensity);
         command.whole = true;
-        command.firstVertex = _vertices.size();
-        _vertices.resize(_vertices.size() + 4);
-        cornersInPixels(toPixels, rect, command.color, &_vertices[command.firstVertex]);
-        float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
-        for (size_t i = command.firstVertex; i < _vertices.size(); ++i) {
-            left = std::min(left, _vertices[i].position.x);
-            right = std::max(right, _vertices[i].position.x);
-            top = std::min(top, _vertices[i].position.y);
-            bottom = std::max(bottom, _vertices[i].position.y);
-        }
-        command.box = outwardBox(left, top, right, bottom);
+        addQuadVertices(command, toPixels, rect);
         if (command.texture) addCommand(command);
         return;
     }
@@ -321,9 +327,7 @@ void Renderer::drawTexture(const Texture& texture, const Rect& rect, const DrawS
         command.texture = _scaled->get(texture, _pictureDensity, placed.w, placed.h, command.flip);
         command.flip = SDL_FLIP_NONE;
     }
-    if (command.texture) {
-        // A plain copy of a picture made at its drawn size.
-    } else {
+    if (!command.texture) {
         command.texture = texture.textureFor(_sdl, _pictureDensity);
         // SDL's scaled copy shifts its sampling when a clip cuts it: it is drawn whole or not at all.
         command.whole = scaled;
@@ -348,17 +352,7 @@ void Renderer::fillRect(const Rect& rect, const DrawState& state, const Color3B&
     if (!isAxisAligned(toPixels)) {
         command.kind = Command::Kind::Quad;
         command.whole = true;
-        command.firstVertex = _vertices.size();
-        _vertices.resize(_vertices.size() + 4);
-        cornersInPixels(toPixels, rect, command.color, &_vertices[command.firstVertex]);
-        float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
-        for (size_t i = command.firstVertex; i < _vertices.size(); ++i) {
-            left = std::min(left, _vertices[i].position.x);
-            right = std::max(right, _vertices[i].position.x);
-            top = std::min(top, _vertices[i].position.y);
-            bottom = std::max(bottom, _vertices[i].position.y);
-        }
-        command.box = outwardBox(left, top, right, bottom);
+        addQuadVertices(command, toPixels, rect);
         addCommand(command);
         return;
     }

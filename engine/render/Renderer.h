@@ -109,6 +109,7 @@ class Renderer {
     bool pushClip(Node* node, const AffineTransform& nodeToDesign);
     void popClip();
     void addCommand(Command& command);
+    void addQuadVertices(Command& command, const AffineTransform& toPixels, const Rect& rect);
     void hideCovered();
     void keepWholeCommandsUncut(std::vector<SDL_Rect>& rects) const;
     // Draws the list inside `area` (null: everywhere), clearing it to black first when asked.

@@ -12,6 +12,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/render/SdlHandle.h"
 
 namespace engine {
 
@@ -114,9 +115,9 @@ SDL_Surface* decodePicture(const std::string& file) {
     }
     SDL_Surface* converted = nullptr;
     if (size) {
-        SDL_Surface* decoded = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1);
-        if (decoded) converted = SDL_ConvertSurfaceFormat(decoded, kPictureFormat, 0);
-        SDL_FreeSurface(decoded);
+        const SdlHandle<SDL_Surface> decoded(
+            IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1));
+        if (decoded) converted = SDL_ConvertSurfaceFormat(decoded.get(), kPictureFormat, 0);
     }
     if (!converted) log("TEXTURE: cannot load '%s'", file.c_str());
     return converted;
@@ -132,11 +133,11 @@ void readAlpha(SDL_Surface* surface, bool& opaque, uint64_t& shape) {
     opaque = false;
     shape = 0;
     if (!surface || surface->w <= 0 || surface->h <= 0) return;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    const SdlHandle<SDL_Surface> rgba(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
     if (!rgba) return;
     uint64_t hash = 1469598103934665603ull ^ (uint64_t(rgba->w) << 32 | uint64_t(rgba->h));
     bool allOpaque = true;
-    SDL_LockSurface(rgba);
+    SDL_LockSurface(rgba.get());
     for (int y = 0; y < rgba->h; ++y) {
         const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
         for (int x = 0; x < rgba->w; ++x) {
@@ -145,8 +146,7 @@ void readAlpha(SDL_Surface* surface, bool& opaque, uint64_t& shape) {
             hash = (hash ^ alpha) * 1099511628211ull;
         }
     }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    SDL_UnlockSurface(rgba.get());
     opaque = allOpaque;
     shape = hash;
 }

@@ -1,5 +1,13 @@
 // The undo step log: steps appended, read back from the top, removed, and
 // overwritten after an undo; all of it in the store.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
 #include "DataFixture.h"
 
 namespace data_test {
@@ -84,6 +92,41 @@ TEST_F(StepLogTest, AStepWithMissingKeysReadsAsDefaults) {
     step.pokerScore = 50;
     ASSERT_TRUE(data()->getRetreatData(step));
     expectStep(step, 0, -1, false, -1, 0);
+}
+
+// A child appends a step over an undone one and takes it back, again and
+// again, noting each round's number first; it is killed at a random instant.
+// The index may only ever name the step of the round that wrote it.
+TEST_F(StepLogTest, AKillWhileAStepIsWrittenNeverLeavesTheIndexOnAStaleStep) {
+    std::mt19937 random(14);
+    for (int trial = 0; trial < 12; ++trial) {
+        SCOPED_TRACE(trial);
+        store().deleteKey("test_round");
+        data()->setCurStepsIdx(0);
+        store().close();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            engine::setLogSink([](const std::string&) {});
+            if (!store().open(storePath())) _exit(3);
+            for (int round = 1;; ++round) {
+                store().setIntegerForKey("test_round", round);
+                data()->addCurSteps(round % 52, 6, round, true, 0);
+                data()->reduceCurSteps();
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(5000 + random() % 20000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(store().open(storePath()));
+        const int round = store().getIntegerForKey("test_round", 0);
+        tRetreatData step;
+        if (data()->getRetreatData(step)) {
+            EXPECT_EQ(step.pokerScore, round) << "the index names the step of round " << step.pokerScore;
+            EXPECT_EQ(step.pokerId, round % 52);
+        }
+    }
 }
 
 TEST_F(StepLogTest, NegativeStepIndexIsStoredAsZero) {

@@ -37,6 +37,7 @@ struct VirtualDisplay::Api {
     KeyCode (*keysymToKeycode)(Display*, KeySym) = nullptr;
     Atom (*internAtom)(Display*, const char*, Bool) = nullptr;
     Status (*sendEvent)(Display*, Window, Bool, long, XEvent*) = nullptr;
+    XImage* (*getImage)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
 
     bool load() {
         x11 = dlopen("libX11.so.6", RTLD_NOW);
@@ -49,7 +50,8 @@ struct VirtualDisplay::Api {
                find(x11, "XFetchName", fetchName) && find(x11, "XGetWindowProperty", getWindowProperty) &&
                find(x11, "XFree", freeMemory) && find(x11, "XStringToKeysym", stringToKeysym) &&
                find(x11, "XKeysymToKeycode", keysymToKeycode) && find(x11, "XInternAtom", internAtom) &&
-               find(x11, "XSendEvent", sendEvent) && find(xtst, "XTestFakeMotionEvent", fakeMotion) &&
+               find(x11, "XSendEvent", sendEvent) && find(x11, "XGetImage", getImage) &&
+               find(xtst, "XTestFakeMotionEvent", fakeMotion) &&
                find(xtst, "XTestFakeButtonEvent", fakeButton) && find(xtst, "XTestFakeKeyEvent", fakeKey);
     }
     template <typename Function>
@@ -141,6 +143,28 @@ bool VirtualDisplay::findTopWindow(WindowGeometry& geometry, int timeoutSeconds)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
+}
+
+bool VirtualDisplay::captureTopWindow(std::vector<uint32_t>& pixels, int& width, int& height) {
+    auto* display = static_cast<Display*>(_display);
+    XWindowAttributes attributes;
+    if (!_topWindow || !_api->getWindowAttributes(display, _topWindow, &attributes)) return false;
+    XImage* image = _api->getImage(display, _topWindow, 0, 0, unsigned(attributes.width),
+                                   unsigned(attributes.height), AllPlanes, ZPixmap);
+    if (!image) return false;
+    const bool plain = image->bits_per_pixel == 32;
+    if (plain) {
+        width = image->width;
+        height = image->height;
+        pixels.resize(size_t(width) * height);
+        for (int y = 0; y < height; ++y) {
+            const auto* row =
+                reinterpret_cast<const uint32_t*>(image->data + size_t(y) * image->bytes_per_line);
+            for (int x = 0; x < width; ++x) pixels[size_t(y) * width + x] = row[x] & 0xFFFFFF;
+        }
+    }
+    image->f.destroy_image(image);
+    return plain;
 }
 
 void VirtualDisplay::resizeTopWindow(int width, int height) {

@@ -5,7 +5,9 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace hosttest {
 
@@ -40,6 +42,8 @@ class VirtualDisplay {
     // Presses and releases the key of an X keysym name ("Escape", "BackSpace"), with
     // another one held meanwhile when named ("Control_L").
     void tapKey(const char* keysymName, const char* heldKeysymName = nullptr);
+    // The top window's pixels as 0xRRGGBB, row after row; false when they cannot be read.
+    bool captureTopWindow(std::vector<uint32_t>& pixels, int& width, int& height);
     // Asks the top window to close, as a window manager's close button does.
     void closeTopWindow();
 

@@ -2,6 +2,8 @@
 // screenshot at the frame's size whatever the window's size; the mouse through
 // the letterbox; the keys reaching the toolbar's handlers and the back key;
 // the window's title and icon; its place kept across runs; no display at all.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,6 +88,77 @@ TEST_F(WindowTest, MouseClicksReachTheTableThroughTheLetterboxAlsoAfterAResize) 
     ASSERT_TRUE(dumpAfter(klondike, "frames 60", second));
     EXPECT_EQ(cardsInSlot(second["scene"], 0), stock - 2);
     EXPECT_EQ(klondike.finish(), 0);
+}
+
+// The frame as the window should show it: `frame` (ARGB8888, 640 x 1136) scaled
+// into the letterbox, compared block by block (averages of 16 x 16 window
+// pixels, so that smoothing and a sampling a pixel off at a card's edge pass,
+// while a part of the window left unshown does not); the blocks that differ.
+int blocksUnlike(const std::vector<uint32_t>& window, int width, int height, const SDL_Surface* frame) {
+    const double scale = std::min(width / 640.0, height / 1136.0);
+    const double left = (width - 640 * scale) / 2, top = (height - 1136 * scale) / 2;
+    constexpr int kBlock = 16;
+    int unlike = 0;
+    for (int by = int(top) + kBlock; by + 2 * kBlock < int(top + 1136 * scale); by += kBlock) {
+        for (int bx = int(left) + kBlock; bx + 2 * kBlock < int(left + 640 * scale); bx += kBlock) {
+            long shown[3] = {}, wanted[3] = {};
+            for (int y = by; y < by + kBlock; ++y) {
+                for (int x = bx; x < bx + kBlock; ++x) {
+                    const int fx = std::clamp(int((x + 0.5 - left) / scale), 0, 639);
+                    const int fy = std::clamp(int((y + 0.5 - top) / scale), 0, 1135);
+                    const uint32_t want =
+                        static_cast<const uint32_t*>(frame->pixels)[size_t(fy) * (frame->pitch / 4) + fx];
+                    const uint32_t have = window[size_t(y) * width + x];
+                    for (int c = 0; c < 3; ++c) {
+                        shown[c] += (have >> (8 * c)) & 0xFF;
+                        wanted[c] += (want >> (8 * c)) & 0xFF;
+                    }
+                }
+            }
+            for (int c = 0; c < 3; ++c) {
+                if (std::abs(shown[c] - wanted[c]) > 48L * kBlock * kBlock) {
+                    ++unlike;
+                    break;
+                }
+            }
+        }
+    }
+    return unlike;
+}
+
+// On both drawing paths the window shows the frame after frames that drew
+// only part of it (a card drawn from the stock flies to the waste).
+TEST_F(WindowTest, TheWindowShowsTheFrameOnBothDrawingPaths) {
+    for (const std::string drawing : {"software", "accelerated"}) {
+        SCOPED_TRACE(drawing);
+        VirtualDisplay display;
+        std::string why;
+        if (!display.start(1280, 1024, why)) GTEST_SKIP() << why;
+        const std::string shot = path(drawing + ".png");
+        Interactive klondike(
+            {"--script", "-", "--assets", KLONDIKE_TEST_ASSETS, "--data-dir", path(drawing)},
+            {display.environmentEntry(), "SDL_AUDIODRIVER=dummy", "KLONDIKE_RENDERER=" + drawing});
+        rapidjson::Document dealt, drawn;
+        ASSERT_TRUE(dumpAfter(klondike, "wait 3", dealt));
+        float stockX = 0, stockY = 0;
+        ASSERT_TRUE(slotCentre(dealt["scene"], 0, stockX, stockY));
+        WindowGeometry window;
+        ASSERT_TRUE(display.findTopWindow(window));
+        auto [x, y] = onScreen(window, stockX, stockY);
+        display.clickLeftButton(x, y);
+        ASSERT_TRUE(dumpAfter(klondike, "frames 60\nscreenshot " + shot, drawn));
+        std::vector<uint32_t> pixels;
+        int width = 0, height = 0;
+        ASSERT_TRUE(display.captureTopWindow(pixels, width, height));
+        SDL_Surface* loaded = IMG_Load(shot.c_str());
+        ASSERT_NE(loaded, nullptr);
+        SDL_Surface* frame = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(blocksUnlike(pixels, width, height, frame), 0);
+        SDL_FreeSurface(frame);
+        EXPECT_EQ(klondike.finish(), 0);
+    }
 }
 
 TEST_F(WindowTest, EscapeIsTheBackKeyAndClosingTheWindowEndsTheEngineSoTheTableSaves) {

@@ -332,9 +332,10 @@ struct Script {
 };
 
 // A random game: draws, taps and drags on the columns and the waste, undos
-// and hints, with a background and foreground every few actions. Before each
-// background the table settles and is dumped; after it, one more dump.
-Script randomGame(std::mt19937& random, int actions) {
+// and hints, with a background and foreground every `saveEvery` actions
+// (0: never). Before each background the table settles and is dumped; after
+// it, one more dump.
+Script randomGame(std::mt19937& random, int actions, int saveEvery = 5) {
     auto uniform = [&](float low, float high) {
         return std::uniform_real_distribution<float>(low, high)(random);
     };
@@ -342,6 +343,7 @@ Script randomGame(std::mt19937& random, int actions) {
     Script script;
     char line[160];
     script.text = "wait 3\n";  // the first launch deals
+    if (actions == 0) return script;
     for (int i = 0; i < actions; ++i) {
         const int choice = static_cast<int>(random() % 100);
         if (choice < 30) {
@@ -361,7 +363,7 @@ Script randomGame(std::mt19937& random, int actions) {
         }
         script.text += line;
         script.text += "wait 0.3\n";
-        if (i % 5 == 4) {
+        if (saveEvery > 0 && i % saveEvery == saveEvery - 1) {
             script.text += "wait 0.6\ndump -\nbackground\ndump -\nforeground\n";
             ++script.saves;
         }
@@ -575,6 +577,120 @@ TEST_F(ArchiveWentOn, UndoBelowTheSnapshotLeavesItWithoutUndoHistory) {
     // The steps of the snapshot were overwritten after it: undo must not take back moves it never saw.
     EXPECT_TRUE(samePosition(*undone, *saved));
     EXPECT_EQ(legalityFault(*undone), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Each player action commits its counters and undo step in one transaction.
+// A game saved once and then played on (no save in between) is killed at a
+// random instant: the relaunch must be a clean start or the snapshot with
+// counters and an undo log that belong to it. Every kept step takes back one
+// action, and an uncut log leads back to the dealt game with score 0.
+struct PlayedOnResult {
+    std::string fault;
+    int stepsUndone = 0;
+};
+
+PlayedOnResult killWhilePlayingOn(unsigned seed) {
+    std::mt19937 random(seed);
+    const std::string dataDir = makeDataDir();
+    if (dataDir.empty()) return {"no temporary folder"};
+    Script script = randomGame(random, 4 + static_cast<int>(random() % 8), 0);
+    script.text += "wait 0.6\ndump -\nbackground\ndump -\nforeground\n";
+    const std::string playedOn = randomGame(random, 40, 0).text;
+    script.text += playedOn.substr(playedOn.find('\n') + 1);  // without its deal's wait
+    std::vector<std::string> played;
+    {
+        Runner runner(dataDir);
+        if (!runner.started()) return {"the runner did not start"};
+        runner.write(script.text);
+        // Mostly killed while playing on after the save; now and then before it ended.
+        if (random() % 4 != 0) runner.waitForLines(2, std::chrono::seconds(30));
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 2500000));
+        runner.kill();
+        played = runner.lines();
+    }
+    const Expected expected = expectedAfter(played);
+    const auto saved = readStore(dataDir, {"archieve_steps_id", "archieve_move"});
+    const int stepsKept = stepsAfterRestore(dataDir);
+    const bool uncut = saved.count("archieve_steps_id") && saved.at("archieve_steps_id") == stepsKept;
+
+    std::string relaunchScript = "wait 3\ndump -\n";
+    for (int i = 0; i < stepsKept; ++i) relaunchScript += "tap 576 45\nwait 0.6\ndump -\n";
+    std::vector<std::string> checked;
+    {
+        Runner relaunch(dataDir);
+        if (!relaunch.started()) return {"the second run did not start"};
+        relaunch.write(relaunchScript);
+        relaunch.closeInput();
+        if (!relaunch.finish(std::chrono::seconds(60))) return {"the second run did not end"};
+        checked = relaunch.lines();
+    }
+    const auto after = readStore(dataDir, {"cur_score", "cur_move", "move_steps_id"});
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir, ignored);
+
+    const std::string context =
+        " (seed " + std::to_string(seed) + ", " + std::to_string(stepsKept) + " steps kept)";
+    if (checked.size() != static_cast<size_t>(stepsKept) + 1)
+        return {"the second run's dumps are missing" + context};
+    std::vector<SeenTable> tables;
+    for (const std::string& line : checked) {
+        std::optional<SeenTable> table = parseDump(line);
+        if (!table) return {"unreadable dump" + context};
+        if (std::string fault = legalityFault(*table); !fault.empty()) return {fault + context};
+        tables.push_back(*table);
+    }
+    if (expected.committed) {
+        if (!samePosition(tables[0], *expected.committed))
+            return {"the snapshot did not come back" + context};
+    } else if (!expected.inProgress || !samePosition(tables[0], *expected.inProgress)) {
+        if (!tables[0].cards.empty() && !isFreshDeal(tables[0]))
+            return {"neither the snapshot nor a clean start" + context};
+        return {};
+    }
+    for (size_t i = 1; i < tables.size(); ++i) {
+        if (samePosition(tables[i], tables[i - 1]))
+            return {"undo " + std::to_string(i) + " did nothing" + context};
+    }
+    auto value = [](const std::map<std::string, int>& store, const char* key) {
+        const auto found = store.find(key);
+        return found == store.end() ? 0 : found->second;
+    };
+    if (value(after, "move_steps_id") != 0) return {"steps left after undoing every kept one" + context};
+    if (uncut) {
+        if (!isFreshDeal(tables.back())) return {"the undo log does not lead back to the deal" + context};
+        if (value(after, "cur_score") != 0)
+            return {"score " + std::to_string(value(after, "cur_score")) + " at the deal" + context};
+        if (value(after, "cur_move") != value(saved, "archieve_move") + stepsKept)
+            return {"the moves are not the snapshot's and its undos" + context};
+    }
+    return {"", stepsKept};
+}
+
+TEST(ActionCrash, AKillWhilePlayingOnLeavesTheSnapshotWithItsOwnCountersAndUndoLog) {
+    constexpr int kTrials = 48;
+    std::atomic<int> next{0};
+    std::mutex lock;
+    std::vector<std::string> faults;
+    int undone = 0;
+    const unsigned workers = std::max(2u, std::min(8u, std::thread::hardware_concurrency() / 2));
+    std::vector<std::thread> pool;
+    for (unsigned w = 0; w < workers; ++w) {
+        pool.emplace_back([&] {
+            for (int trial; (trial = next++) < kTrials;) {
+                const PlayedOnResult result = killWhilePlayingOn(5000 + static_cast<unsigned>(trial));
+                std::lock_guard<std::mutex> hold(lock);
+                if (!result.fault.empty()) faults.push_back(result.fault);
+                undone += result.stepsUndone;
+            }
+        });
+    }
+    for (std::thread& worker : pool) worker.join();
+    for (const std::string& fault : faults) ADD_FAILURE() << fault;
+    EXPECT_GT(undone, kTrials / 2) << "the relaunches should take back saved steps";
 }
 
 }  // namespace

@@ -218,7 +218,8 @@ TEST(ArchiveSave, ADrawStillLandingIsSavedAsNotYetDrawn) {
     draw(game);
     const std::vector<int> cycle = cycleIds(game.table());
     game.tap(game.table()->getBeganVector().front());
-    ASSERT_EQ(data->getCurStepsIdx(), 1) << "the second draw records its step when it lands";
+    ASSERT_EQ(data->getCurStepsIdx(), 2) << "the second draw's tap records its step with its move";
+    ASSERT_TRUE(game.table()->isDrawLanding()) << "saved while the draw is still in flight";
 
     toBackground();
     EXPECT_EQ(data->getMaxVectorNumber(0), 21);
@@ -230,8 +231,8 @@ TEST(ArchiveSave, ADrawStillLandingIsSavedAsNotYetDrawn) {
         EXPECT_EQ(record.pokerId, cycle[3 + i]) << i;
         EXPECT_FALSE(record.isShow);
     }
-    EXPECT_EQ(data->getArchieveCounters().steps, 1);
-    EXPECT_EQ(data->getArchieveCounters().moves, 1) << "nor is the move the second draw's tap counted";
+    EXPECT_EQ(data->getArchieveCounters().steps, 1) << "nor is the step the second draw's tap recorded";
+    EXPECT_EQ(data->getArchieveCounters().moves, 1) << "nor is the move it counted";
 }
 
 TEST(ArchiveSave, NothingIsWrittenAfterAWin) {

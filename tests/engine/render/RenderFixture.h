@@ -96,6 +96,7 @@ class Frame {
     }
 
     void draw(Node* scene) { _renderer->drawScene(scene, _view); }
+    Renderer& renderer() { return *_renderer; }
     // A pixel by its frame coordinates (top-left origin, y down).
     Pixel pixel(int x, int y) const { return pixelAt(_surface, x, y); }
     // The pixel under a design point, with design y going up.
