@@ -171,7 +171,7 @@ Texture::Texture(SDL_Surface* surface, std::string file)
     : _file(std::move(file)),
       _size(surface ? Size(float(surface->w), float(surface->h)) : Size()),
       _id(nextTextureId()) {
-    _images[0].surface = surface;
+    _images[0].surface.reset(surface);
     _images[0].file = surface ? Image::File::Present : Image::File::Missing;
     _images[0].width = surface ? surface->w : 0;
     _images[0].height = surface ? surface->h : 0;
@@ -181,12 +181,6 @@ Texture::Texture(SDL_Surface* surface, std::string file)
 
 Texture::~Texture() {
     liveTextures().erase(this);
-    for (Image& image : _images) {
-        for (RendererTexture& slot : image.textures) {
-            if (slot.texture) SDL_DestroyTexture(slot.texture);
-        }
-        image.dropPixels();
-    }
 }
 
 SDL_Texture* Texture::textureFor(SDL_Renderer* renderer, int density) const {
@@ -212,7 +206,7 @@ SDL_Surface* Texture::surfaceFor(int density) const {
     const int variant = variantFor(density);
     Image& image = _images[variant - 1];
     if (!image.surface && !decode(variant)) return variant > 1 ? surfaceFor(variant - 1) : nullptr;
-    return image.surface;
+    return image.surface.get();
 }
 
 void Texture::releasePixels(int density) const {
@@ -224,7 +218,7 @@ void Texture::releasePixels(int density) const {
 bool Texture::decode(int variant) const {
     Image& image = _images[variant - 1];
     if (!readsFromFile() || image.file == Image::File::Missing) return false;
-    image.surface = decodePicture(pictureVariantName(_file, variant));
+    image.surface.reset(decodePicture(pictureVariantName(_file, variant)));
     image.file = image.surface ? Image::File::Present : Image::File::Missing;
     image.width = image.surface ? image.surface->w : 0;
     image.height = image.surface ? image.surface->h : 0;
@@ -248,7 +242,7 @@ SDL_Texture* Texture::Image::find(SDL_Renderer* renderer) {
     for (int i = 0; i < 2; ++i) {
         if (textures[i].renderer == renderer && textures[i].texture) {
             lastUsed = i;
-            return textures[i].texture;
+            return textures[i].texture.get();
         }
     }
     return nullptr;
@@ -258,24 +252,22 @@ SDL_Texture* Texture::Image::make(SDL_Renderer* renderer) {
     if (!surface) return nullptr;
     // An empty slot, else the one used longer ago.
     int slot = !textures[0].texture ? 0 : !textures[1].texture ? 1 : 1 - lastUsed;
-    if (textures[slot].texture) SDL_DestroyTexture(textures[slot].texture);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
-    textures[slot] = {texture ? renderer : nullptr, texture};
+    RendererTexture& made = textures[slot];
+    made.texture.reset();  // the old one goes before the new one is made
+    made.texture.reset(SDL_CreateTextureFromSurface(renderer, surface.get()));
+    made.renderer = made.texture ? renderer : nullptr;
     lastUsed = slot;
-    return texture;
+    return made.texture.get();
 }
 
 void Texture::Image::forget(SDL_Renderer* renderer) {
     for (RendererTexture& slot : textures) {
-        if (slot.renderer != renderer) continue;
-        if (slot.texture) SDL_DestroyTexture(slot.texture);
-        slot = {};
+        if (slot.renderer == renderer) slot = {};
     }
 }
 
 void Texture::Image::dropPixels() {
-    if (surface) SDL_FreeSurface(surface);
-    surface = nullptr;
+    surface.reset();
 }
 
 SDL_Surface* Texture::createSurface(int width, int height) {
