@@ -8,7 +8,9 @@ with all 52 cards face up in the columns (the stock and waste empty), and runs
 the game window on it: the launch restores the table, every card face shows,
 the win sequence flies the cards home with its glows and end animation, the
 result dialog opens, its button deals a new game and the deal runs to its end.
-Prints the window process's peak RSS ("window peak RSS: N MB", from wait4).
+Prints the window process's peak RSS (from wait4) and its peak resident
+anonymous memory (sampled every 50 ms): under Xvfb the window probes OpenGL,
+whose software rasteriser maps some 50 MB of library code a phone does not have.
 
 --only-1x runs on a copy of the asset folder without the "@2x"/"@3x" pictures,
 to compare with a game that draws 1x pictures at any density.
@@ -29,13 +31,15 @@ COLUMN_SLOTS = range(6, 13)
 
 
 def won_columns():
-    """Kings lowest, every card face up, the four suits dealt round the seven columns."""
+    """Every card face up in the seven columns, kings lowest, each column a run
+    of alternating colours (a position play can reach, as a restore requires)."""
     columns = {slot: [] for slot in COLUMN_SLOTS}
-    next_column = 0
     for rank in range(13, 0, -1):
         for suit in range(4):
-            columns[6 + next_column % 7].append(suit * 13 + rank - 1)
-            next_column += 1
+            card = suit * 13 + rank - 1
+            fits = [s for s, c in columns.items() if c and c[-1] % 13 == rank and (c[-1] // 13 < 2) != (suit < 2)]
+            empty = [s for s, c in columns.items() if not c]
+            columns[(fits or empty)[0]].append(card)
     return columns
 
 
@@ -66,6 +70,18 @@ def start_xvfb(work):
         xvfb.kill()
         sys.exit("window_memory: Xvfb did not start")
     return xvfb, display
+
+
+def anonymous_kb(pid):
+    """The process's resident anonymous memory (heap and mappings of its own,
+    not the code of the libraries it maps), sampled while it runs."""
+    try:
+        for line in Path(f"/proc/{pid}/status").read_text().splitlines():
+            if line.startswith("RssAnon:"):
+                return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
 
 
 def copy_without_variants(assets, target):
@@ -105,7 +121,13 @@ def main():
                                          "--assets", str(assets), "--script", str(script), "--frames", "1"],
                                         env=env, stdout=log, stderr=log)
                 started = time.monotonic()
-                _, status, usage = os.wait4(game.pid, 0)
+                peak_anonymous = 0
+                while True:
+                    pid, status, usage = os.wait4(game.pid, os.WNOHANG)
+                    if pid:
+                        break
+                    peak_anonymous = max(peak_anonymous, anonymous_kb(game.pid))
+                    time.sleep(0.05)
                 game.returncode = os.waitstatus_to_exitcode(status)
         finally:
             xvfb.kill()
@@ -115,7 +137,8 @@ def main():
             sys.exit(f"window_memory: the game exited with {game.returncode}")
         won = "=======YES!你赢了=========" in (work / "game.log").read_text(encoding="utf-8", errors="replace")
         print(f"window {width}x{height}{' (1x pictures only)' if args.only_1x else ''}: "
-              f"peak RSS {usage.ru_maxrss / 1024:.1f} MB over {time.monotonic() - started:.1f} s"
+              f"peak RSS {usage.ru_maxrss / 1024:.1f} MB, of which anonymous {peak_anonymous / 1024:.1f} MB, "
+              f"over {time.monotonic() - started:.1f} s"
               f"{'' if won else ' (the game was NOT won: check the position)'}")
 
 
