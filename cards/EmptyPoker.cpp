@@ -4,13 +4,7 @@
 #include "engine/scene/DumpFields.h"
 
 EmptyPoker* EmptyPoker::create(int slot) {
-    EmptyPoker* emptyPoker = new (std::nothrow) EmptyPoker();
-    if (emptyPoker && emptyPoker->init(slot)) {
-        emptyPoker->autorelease();
-        return emptyPoker;
-    }
-    delete emptyPoker;
-    return nullptr;
+    return engine::initAndAutorelease(new (std::nothrow) EmptyPoker(), slot);
 }
 
 std::string EmptyPoker::outlineFor(int slot) {

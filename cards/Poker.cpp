@@ -15,15 +15,7 @@ std::string chosenBackName() {
 
 }  // namespace
 
-Poker* Poker::create(int pokerId) {
-    Poker* poker = new (std::nothrow) Poker();
-    if (poker && poker->init(pokerId)) {
-        poker->autorelease();
-        return poker;
-    }
-    delete poker;
-    return nullptr;
-}
+Poker* Poker::create(int pokerId) { return engine::initAndAutorelease(new (std::nothrow) Poker(), pokerId); }
 
 bool Poker::init(int pokerId) {
     if (!engine::Layout::init()) return false;

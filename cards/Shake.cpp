@@ -10,13 +10,8 @@ namespace {
 
 template <typename T>
 T* makeShake(float duration, float strengthX, float strengthY) {
-    T* action = new (std::nothrow) T();
-    if (action && action->initWithDuration(duration, strengthX, strengthY)) {
-        action->autorelease();
-        return action;
-    }
-    delete action;
-    return nullptr;
+    return engine::initAndAutorelease(new (std::nothrow) T(), &T::initWithDuration, duration, strengthX,
+                                      strengthY);
 }
 
 }  // namespace

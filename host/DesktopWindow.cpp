@@ -54,8 +54,9 @@ DesktopWindow::~DesktopWindow() {
     _shots.reset();
     _software.reset();
     _renderer.reset();
-    if (_sdlRenderer) SDL_DestroyRenderer(_sdlRenderer);
-    if (_window) SDL_DestroyWindow(_window);
+    // The window and its renderer go before the video subsystem does.
+    _sdlRenderer.reset();
+    _window.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -66,8 +67,8 @@ bool DesktopWindow::open(const HostOptions& options, const std::string& dataDir)
     _dataDir = dataDir;
     _placement = readWindowPlacement(_dataDir);
     const SDL_Rect place = initialPlacement();
-    _window = SDL_CreateWindow(gameTitle(), place.x, place.y, place.w, place.h,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    _window.reset(SDL_CreateWindow(gameTitle(), place.x, place.y, place.w, place.h,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!_window) {
         engine::log("klondike: cannot open a window (%s)", SDL_GetError());
         return false;
@@ -81,7 +82,7 @@ bool DesktopWindow::open(const HostOptions& options, const std::string& dataDir)
 bool DesktopWindow::openDrawing() {
     if (chooseDrawingPath() == DrawingPath::Software) {
         _software = std::make_unique<SoftwareWindow>();
-        if (_software->open(_window, _frameWidth, _frameHeight)) {
+        if (_software->open(_window.get(), _frameWidth, _frameHeight)) {
             engine::Engine::getInstance().setRenderer(_software->renderer());
             return true;
         }
@@ -90,10 +91,10 @@ bool DesktopWindow::openDrawing() {
     // Pictures are scaled to the window: smooth them.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     // No vsync: the loop paces itself at the engine's frame interval and sleeps in between.
-    _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
+    _sdlRenderer.reset(SDL_CreateRenderer(_window.get(), -1, SDL_RENDERER_ACCELERATED));
     if (!_sdlRenderer) {
         engine::log("klondike: no accelerated renderer (%s); drawing in software", SDL_GetError());
-        _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+        _sdlRenderer.reset(SDL_CreateRenderer(_window.get(), -1, SDL_RENDERER_SOFTWARE));
     }
     if (!_sdlRenderer) {
         engine::log("klondike: cannot draw in the window (%s)", SDL_GetError());
@@ -102,8 +103,8 @@ bool DesktopWindow::openDrawing() {
     // The frame is letterboxed into the renderer's output, which on a high-DPI
     // screen has more pixels than the window has points; SDL then reports the
     // mouse in frame pixels.
-    SDL_RenderSetLogicalSize(_sdlRenderer, _frameWidth, _frameHeight);
-    _renderer = std::make_unique<engine::Renderer>(_sdlRenderer);
+    SDL_RenderSetLogicalSize(_sdlRenderer.get(), _frameWidth, _frameHeight);
+    _renderer = std::make_unique<engine::Renderer>(_sdlRenderer.get());
     engine::Engine::getInstance().setRenderer(_renderer.get());
     return true;
 }
@@ -258,30 +259,29 @@ SDL_Rect DesktopWindow::initialPlacement() const {
 
 void DesktopWindow::setWindowIcon() {
     const std::string file = findGameFiles().windowIcon;
-    SDL_Surface* icon = IMG_Load(file.c_str());
+    const engine::SdlHandle<SDL_Surface> icon(IMG_Load(file.c_str()));
     if (!icon) {
         engine::log("klondike: no window icon (%s)", IMG_GetError());
         return;
     }
-    SDL_SetWindowIcon(_window, icon);
-    SDL_FreeSurface(icon);
+    SDL_SetWindowIcon(_window.get(), icon.get());
 }
 
 void DesktopWindow::rememberPlacement() {
     constexpr Uint32 kNotPlain =
         SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED;
-    if (!_window || (SDL_GetWindowFlags(_window) & kNotPlain)) return;
+    if (!_window || (SDL_GetWindowFlags(_window.get()) & kNotPlain)) return;
     WindowPlacement now{.frameWidth = _frameWidth, .frameHeight = _frameHeight};
-    SDL_GetWindowPosition(_window, &now.x, &now.y);
-    SDL_GetWindowSize(_window, &now.width, &now.height);
+    SDL_GetWindowPosition(_window.get(), &now.x, &now.y);
+    SDL_GetWindowSize(_window.get(), &now.width, &now.height);
     if (_placement == now) return;
     _placement = now;
     writeWindowPlacement(_dataDir, now);
 }
 
 void DesktopWindow::toggleFullScreen() {
-    const bool fullScreen = SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (SDL_SetWindowFullscreen(_window, fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    const bool fullScreen = SDL_GetWindowFlags(_window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(_window.get(), fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         engine::log("klondike: cannot change to full screen (%s)", SDL_GetError());
     }
     engine::markFrameDirty();

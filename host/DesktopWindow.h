@@ -16,6 +16,7 @@
 
 #include "engine/base/Types.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SdlHandle.h"
 #include "host/FrameDriver.h"
 #include "host/FrameSurface.h"
 #include "host/Options.h"
@@ -60,8 +61,8 @@ class DesktopWindow : public FrameDriver {
     // false when it lies outside the design area.
     bool frameToDesign(int x, int y, engine::Vec2& designPoint) const;
 
-    SDL_Window* _window = nullptr;
-    SDL_Renderer* _sdlRenderer = nullptr;
+    engine::SdlHandle<SDL_Window> _window;
+    engine::SdlHandle<SDL_Renderer> _sdlRenderer;
     std::unique_ptr<engine::Renderer> _renderer;
     std::unique_ptr<FrameSurface> _shots;       // made on the first screenshot
     std::unique_ptr<SoftwareWindow> _software;  // the software path, else the SDL renderer above

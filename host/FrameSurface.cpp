@@ -9,20 +9,16 @@
 
 namespace host {
 
-FrameSurface::~FrameSurface() {
-    _renderer.reset();
-    if (_sdlRenderer) SDL_DestroyRenderer(_sdlRenderer);
-    if (_surface) SDL_FreeSurface(_surface);
-}
+FrameSurface::~FrameSurface() = default;
 
 bool FrameSurface::create(int width, int height) {
-    _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (_surface) _sdlRenderer = SDL_CreateSoftwareRenderer(_surface);
+    _surface.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (_surface) _sdlRenderer.reset(SDL_CreateSoftwareRenderer(_surface.get()));
     if (!_sdlRenderer) {
         engine::log("klondike: cannot make a %dx%d frame surface (%s)", width, height, SDL_GetError());
         return false;
     }
-    _renderer = std::make_unique<engine::Renderer>(_sdlRenderer);
+    _renderer = std::make_unique<engine::Renderer>(_sdlRenderer.get());
     // The surface keeps its pixels between frames: each frame redraws only what changed.
     _renderer->setDamageTracking(true);
     return true;
@@ -34,16 +30,16 @@ void FrameSurface::drawRunningScene() {
     if (engine::Scene* scene = engine.getRunningScene()) {
         _renderer->drawScene(scene, *engine.getView());
     } else {
-        SDL_SetRenderDrawColor(_sdlRenderer, 0, 0, 0, 255);
-        SDL_RenderClear(_sdlRenderer);
+        SDL_SetRenderDrawColor(_sdlRenderer.get(), 0, 0, 0, 255);
+        SDL_RenderClear(_sdlRenderer.get());
     }
 }
 
 bool FrameSurface::savePng(const std::string& path) const {
     if (!_surface) return false;
     // Draw calls may still be batched inside SDL; the picture must hold all of them.
-    SDL_RenderFlush(_sdlRenderer);
-    if (IMG_SavePNG(_surface, path.c_str()) != 0) {
+    SDL_RenderFlush(_sdlRenderer.get());
+    if (IMG_SavePNG(_surface.get(), path.c_str()) != 0) {
         engine::log("klondike: cannot save the screenshot '%s' (%s)", path.c_str(), IMG_GetError());
         return false;
     }

@@ -10,9 +10,7 @@
 #include <string>
 
 #include "engine/render/Renderer.h"
-
-struct SDL_Surface;
-struct SDL_Renderer;
+#include "engine/render/SdlHandle.h"
 
 namespace host {
 
@@ -26,15 +24,16 @@ class FrameSurface {
     // False (and a log line) when SDL cannot make the surface or renderer.
     bool create(int width, int height);
     engine::Renderer* renderer() const { return _renderer.get(); }
-    SDL_Surface* surface() const { return _surface; }
+    SDL_Surface* surface() const { return _surface.get(); }
     // Draws the running scene into the surface now.
     void drawRunningScene();
     // Writes what was last drawn as PNG; false (and a log line) when it fails.
     bool savePng(const std::string& path) const;
 
   private:
-    SDL_Surface* _surface = nullptr;
-    SDL_Renderer* _sdlRenderer = nullptr;
+    // Released in reverse: the drawing over the SDL renderer, the renderer, its surface.
+    engine::SdlHandle<SDL_Surface> _surface;
+    engine::SdlHandle<SDL_Renderer> _sdlRenderer;
     std::unique_ptr<engine::Renderer> _renderer;
 };
 

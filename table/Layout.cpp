@@ -151,15 +151,7 @@ engine::Scene* MainScene::createScene() {
     return scene;
 }
 
-MainScene* MainScene::create() {
-    MainScene* table = new (std::nothrow) MainScene();
-    if (table && table->init()) {
-        table->autorelease();
-        return table;
-    }
-    delete table;
-    return nullptr;
-}
+MainScene* MainScene::create() { return engine::initAndAutorelease(new (std::nothrow) MainScene()); }
 
 bool MainScene::init() {
     if (!engine::Layer::init()) return false;

@@ -4,6 +4,7 @@
 
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/Engine.h"
 #include "engine/io/LayoutReader.h"
 #include "engine/scene/Scene.h"
@@ -129,10 +130,9 @@ void UIBaseLayer::close() {
     if (_closed) return;
     _closed = true;
     // The callback may drop the last other reference to this dialog.
-    retain();
+    engine::RefPtr<UIBaseLayer> keepAlive(this);
     CloseCallback callback = std::move(_closeCallback);
     _closeCallback = nullptr;
     if (callback) callback();
     removeFromParentAndCleanup(true);
-    release();
 }

@@ -11,6 +11,7 @@
 #include "data/PlayTimeText.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/Engine.h"
 #include "engine/fx/SkeletalAnimation.h"
 #include "engine/io/FileUtils.h"
@@ -153,10 +154,9 @@ bool UIOver::attachButtons() {
     // Leave and replay answer every press at once, also while the dialog slides out.
     auto closeAndCall = [this](Callback UIOver::*callback) {
         return [this, callback] {
-            retain();  // the callback may take the table's dialog away
+            engine::RefPtr<UIOver> keepAlive(this);  // the callback may take the table's dialog away
             createCloseAni();
             if (this->*callback) (this->*callback)();
-            release();
         };
     };
     auto leave = closeAndCall(&UIOver::_okCallback);

@@ -81,6 +81,7 @@ class ActionInterval : public FiniteTimeAction {
 // Acts once, on its first step.
 class ActionInstant : public FiniteTimeAction {
   public:
+    bool init() { return true; }
     void step(float dt) override;
     bool isDone() const override { return _done; }
     void startWithTarget(Node* target) override;

@@ -11,10 +11,10 @@ ActionManager::~ActionManager() { removeAllActions(); }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
-    action->retain();
-    target->retain();
+    RefPtr<Node> heldTarget(target);
+    RefPtr<Action> heldAction(action);
     action->startWithTarget(target);
-    _entries.push_back({action, target, paused, false});
+    _entries.push_back({std::move(heldTarget), std::move(heldAction), paused, false});
 }
 
 // Stops the action and marks it; the references go when the list is compacted,
@@ -28,16 +28,12 @@ void ActionManager::finish(size_t index) {
 
 void ActionManager::compact() {
     if (_updating) return;
-    std::vector<Entry> gone;
     auto keep = std::stable_partition(_entries.begin(), _entries.end(),
                                       [](const Entry& e) { return !e.removed; });
-    gone.assign(keep, _entries.end());
+    // Releasing may free a node whose destruction touches this manager again:
+    // the entries leave the list first and let go when `gone` does.
+    std::vector<Entry> gone(std::make_move_iterator(keep), std::make_move_iterator(_entries.end()));
     _entries.erase(keep, _entries.end());
-    // Releasing may free a node whose destruction touches this manager again: do it last.
-    for (Entry& entry : gone) {
-        entry.action->release();
-        entry.target->release();
-    }
 }
 
 void ActionManager::removeAction(Action* action) {

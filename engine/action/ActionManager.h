@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/action/Action.h"
+#include "engine/base/RefPtr.h"
 
 namespace engine {
 
@@ -36,15 +37,16 @@ public:
     std::vector<int> getRunningActionTags(const Node* target) const {
         std::vector<int> tags;
         for (const Entry& entry : _entries) {
-            if (entry.target == target && !entry.removed) tags.push_back(entry.action->getTag());
+            if (entry.target.get() == target && !entry.removed) tags.push_back(entry.action->getTag());
         }
         return tags;
     }
 
 private:
+    // Holds its action and target; the action goes first when the entry does.
     struct Entry {
-        Action* action;
-        Node* target;
+        RefPtr<Node> target;
+        RefPtr<Action> action;
         bool paused;
         bool removed;
     };

@@ -9,12 +9,6 @@ namespace engine {
 
 namespace {
 
-template <typename T>
-T* autoreleased(T* action) {
-    action->autorelease();
-    return action;
-}
-
 // Composites hold their parts; a part that is not an interval action is instant.
 void driveTo(FiniteTimeAction* action, double localTime) {
     if (auto* interval = dynamic_cast<ActionInterval*>(action)) {
@@ -31,10 +25,10 @@ bool partDone(const FiniteTimeAction* action, double localTime) { return localTi
 // --- MoveTo / MoveBy --------------------------------------------------------
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
-    auto* action = new MoveTo();
-    action->initWithDuration(duration);
+    auto* action = initAndAutorelease(new (std::nothrow) MoveTo(), &MoveTo::initWithDuration, duration);
+    if (!action) return nullptr;
     action->_end = position;
-    return autoreleased(action);
+    return action;
 }
 
 void MoveTo::startWithTarget(Node* target) {
@@ -50,10 +44,10 @@ void MoveTo::update(float t) {
 FiniteTimeAction* MoveTo::clone() const { return MoveTo::create(_duration, _end); }
 
 MoveBy* MoveBy::create(float duration, const Vec2& delta) {
-    auto* action = new MoveBy();
-    action->initWithDuration(duration);
+    auto* action = initAndAutorelease(new (std::nothrow) MoveBy(), &MoveBy::initWithDuration, duration);
+    if (!action) return nullptr;
     action->_delta = delta;
-    return autoreleased(action);
+    return action;
 }
 
 void MoveBy::startWithTarget(Node* target) {
@@ -78,11 +72,11 @@ FiniteTimeAction* MoveBy::reverse() const { return MoveBy::create(_duration, _de
 ScaleTo* ScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
 
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
-    auto* action = new ScaleTo();
-    action->initWithDuration(duration);
+    auto* action = initAndAutorelease(new (std::nothrow) ScaleTo(), &ScaleTo::initWithDuration, duration);
+    if (!action) return nullptr;
     action->_endX = scaleX;
     action->_endY = scaleY;
-    return autoreleased(action);
+    return action;
 }
 
 void ScaleTo::startWithTarget(Node* target) {
@@ -104,11 +98,11 @@ FiniteTimeAction* ScaleTo::clone() const { return ScaleTo::create(_duration, _en
 ScaleBy* ScaleBy::create(float duration, float scale) { return create(duration, scale, scale); }
 
 ScaleBy* ScaleBy::create(float duration, float scaleX, float scaleY) {
-    auto* action = new ScaleBy();
-    action->initWithDuration(duration);
+    auto* action = initAndAutorelease(new (std::nothrow) ScaleBy(), &ScaleBy::initWithDuration, duration);
+    if (!action) return nullptr;
     action->_byX = scaleX;
     action->_byY = scaleY;
-    return autoreleased(action);
+    return action;
 }
 
 void ScaleBy::startWithTarget(Node* target) {
@@ -128,10 +122,10 @@ FiniteTimeAction* ScaleBy::reverse() const { return ScaleBy::create(_duration, 1
 // --- fades, delay, blink ----------------------------------------------------
 
 FadeTo* FadeTo::create(float duration, uint8_t opacity) {
-    auto* action = new FadeTo();
-    action->initWithDuration(duration);
+    auto* action = initAndAutorelease(new (std::nothrow) FadeTo(), &FadeTo::initWithDuration, duration);
+    if (!action) return nullptr;
     action->_to = opacity;
-    return autoreleased(action);
+    return action;
 }
 
 void FadeTo::startWithTarget(Node* target) {
@@ -148,39 +142,38 @@ void FadeTo::update(float t) {
 FiniteTimeAction* FadeTo::clone() const { return FadeTo::create(_duration, _to); }
 
 FadeIn* FadeIn::create(float duration) {
-    auto* action = new FadeIn();
-    action->initWithDuration(duration);
+    auto* action = initAndAutorelease(new (std::nothrow) FadeIn(), &FadeIn::initWithDuration, duration);
+    if (!action) return nullptr;
     action->_to = 255;
-    return autoreleased(action);
+    return action;
 }
 
 FiniteTimeAction* FadeIn::clone() const { return FadeIn::create(_duration); }
 FiniteTimeAction* FadeIn::reverse() const { return FadeOut::create(_duration); }
 
 FadeOut* FadeOut::create(float duration) {
-    auto* action = new FadeOut();
-    action->initWithDuration(duration);
+    auto* action = initAndAutorelease(new (std::nothrow) FadeOut(), &FadeOut::initWithDuration, duration);
+    if (!action) return nullptr;
     action->_to = 0;
-    return autoreleased(action);
+    return action;
 }
 
 FiniteTimeAction* FadeOut::clone() const { return FadeOut::create(_duration); }
 FiniteTimeAction* FadeOut::reverse() const { return FadeIn::create(_duration); }
 
 DelayTime* DelayTime::create(float duration) {
-    auto* action = new DelayTime();
-    action->initWithDuration(duration);
-    return autoreleased(action);
+    auto* action = initAndAutorelease(new (std::nothrow) DelayTime(), &DelayTime::initWithDuration, duration);
+    return action;
 }
 
 FiniteTimeAction* DelayTime::clone() const { return DelayTime::create(_duration); }
 FiniteTimeAction* DelayTime::reverse() const { return DelayTime::create(_duration); }
 
 Blink* Blink::create(float duration, int blinks) {
-    auto* action = new Blink();
-    action->initWithDuration(duration);
+    auto* action = initAndAutorelease(new (std::nothrow) Blink(), &Blink::initWithDuration, duration);
+    if (!action) return nullptr;
     action->_blinks = std::max(1, blinks);
-    return autoreleased(action);
+    return action;
 }
 
 void Blink::startWithTarget(Node* target) {
@@ -204,21 +197,15 @@ FiniteTimeAction* Blink::clone() const { return Blink::create(_duration, _blinks
 
 // --- composites -------------------------------------------------------------
 
-CompositeAction::~CompositeAction() {
-    for (FiniteTimeAction* action : _actions) action->release();
-}
-
 void CompositeAction::setParts(const std::vector<FiniteTimeAction*>& actions) {
     for (FiniteTimeAction* action : actions) {
-        if (!action) continue;
-        action->retain();
-        _actions.push_back(action);
+        if (action) _actions.push_back(action);
     }
 }
 
 std::vector<FiniteTimeAction*> CompositeAction::cloneParts() const {
     std::vector<FiniteTimeAction*> copies;
-    for (FiniteTimeAction* action : _actions) {
+    for (const RefPtr<FiniteTimeAction>& action : _actions) {
         FiniteTimeAction* copy = action->clone();
         if (!copy) return {};
         copies.push_back(copy);
@@ -229,12 +216,14 @@ std::vector<FiniteTimeAction*> CompositeAction::cloneParts() const {
 // --- Sequence ---------------------------------------------------------------
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    auto* sequence = new Sequence();
-    sequence->setParts(actions);
+    return initAndAutorelease(new (std::nothrow) Sequence(), actions);
+}
+
+bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
+    setParts(actions);
     float duration = 0;
-    for (FiniteTimeAction* action : sequence->_actions) duration += action->getDuration();
-    sequence->initWithDuration(duration);
-    return autoreleased(sequence);
+    for (const RefPtr<FiniteTimeAction>& action : _actions) duration += action->getDuration();
+    return initWithDuration(duration);
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -293,12 +282,15 @@ FiniteTimeAction* Sequence::reverse() const {
 // --- Spawn ------------------------------------------------------------------
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
-    auto* spawn = new Spawn();
-    spawn->setParts(actions);
+    return initAndAutorelease(new (std::nothrow) Spawn(), actions);
+}
+
+bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
+    setParts(actions);
     float duration = 0;
-    for (FiniteTimeAction* action : spawn->_actions) duration = std::max(duration, action->getDuration());
-    spawn->initWithDuration(duration);
-    return autoreleased(spawn);
+    for (const RefPtr<FiniteTimeAction>& action : _actions)
+        duration = std::max(duration, action->getDuration());
+    return initWithDuration(duration);
 }
 
 void Spawn::startWithTarget(Node* target) {
@@ -324,15 +316,12 @@ FiniteTimeAction* Spawn::clone() const {
 // --- RepeatForever / Repeat ---------------------------------------------------
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
-    if (!action) return nullptr;
-    auto* repeat = new RepeatForever();
-    action->retain();
-    repeat->_inner = action;
-    return autoreleased(repeat);
+    return initAndAutorelease(new (std::nothrow) RepeatForever(), action);
 }
 
-RepeatForever::~RepeatForever() {
-    if (_inner) _inner->release();
+bool RepeatForever::init(ActionInterval* action) {
+    _inner = action;
+    return action != nullptr;
 }
 
 void RepeatForever::startWithTarget(Node* target) {
@@ -362,16 +351,14 @@ void RepeatForever::stop() {
 }
 
 Paced* Paced::create(Action* action, float stepsPerSecond) {
-    if (!action || stepsPerSecond <= 0) return nullptr;
-    auto* paced = new Paced();
-    action->retain();
-    paced->_inner = action;
-    paced->_interval = 1.0 / stepsPerSecond;
-    return autoreleased(paced);
+    return initAndAutorelease(new (std::nothrow) Paced(), action, stepsPerSecond);
 }
 
-Paced::~Paced() {
-    if (_inner) _inner->release();
+bool Paced::init(Action* action, float stepsPerSecond) {
+    if (!action || stepsPerSecond <= 0) return false;
+    _inner = action;
+    _interval = 1.0 / stepsPerSecond;
+    return true;
 }
 
 void Paced::startWithTarget(Node* target) {
@@ -396,17 +383,14 @@ void Paced::stop() {
 }
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
-    if (!action) return nullptr;
-    auto* repeat = new Repeat();
-    action->retain();
-    repeat->_inner = action;
-    repeat->_times = std::max(1u, times);
-    repeat->initWithDuration(action->getDuration() * repeat->_times);
-    return autoreleased(repeat);
+    return initAndAutorelease(new (std::nothrow) Repeat(), action, times);
 }
 
-Repeat::~Repeat() {
-    if (_inner) _inner->release();
+bool Repeat::init(FiniteTimeAction* action, unsigned times) {
+    if (!action) return false;
+    _inner = action;
+    _times = std::max(1u, times);
+    return initWithDuration(action->getDuration() * _times);
 }
 
 void Repeat::startWithTarget(Node* target) {
@@ -443,9 +427,9 @@ FiniteTimeAction* Repeat::clone() const {
 // --- instants ---------------------------------------------------------------
 
 CallFunc* CallFunc::create(const std::function<void()>& function) {
-    auto* action = new CallFunc();
-    action->_function = function;
-    return autoreleased(action);
+    auto* action = initAndAutorelease(new (std::nothrow) CallFunc());
+    if (action) action->_function = function;
+    return action;
 }
 
 void CallFunc::update(float) {
@@ -454,19 +438,19 @@ void CallFunc::update(float) {
 
 FiniteTimeAction* CallFunc::clone() const { return CallFunc::create(_function); }
 
-Show* Show::create() { return autoreleased(new Show()); }
+Show* Show::create() { return initAndAutorelease(new (std::nothrow) Show()); }
 void Show::update(float) {
     if (_target) _target->setVisible(true);
 }
 FiniteTimeAction* Show::clone() const { return Show::create(); }
 
-Hide* Hide::create() { return autoreleased(new Hide()); }
+Hide* Hide::create() { return initAndAutorelease(new (std::nothrow) Hide()); }
 void Hide::update(float) {
     if (_target) _target->setVisible(false);
 }
 FiniteTimeAction* Hide::clone() const { return Hide::create(); }
 
-RemoveSelf* RemoveSelf::create() { return autoreleased(new RemoveSelf()); }
+RemoveSelf* RemoveSelf::create() { return initAndAutorelease(new (std::nothrow) RemoveSelf()); }
 void RemoveSelf::update(float) {
     if (_target) _target->removeFromParentAndCleanup(true);
 }
@@ -474,15 +458,29 @@ FiniteTimeAction* RemoveSelf::clone() const { return RemoveSelf::create(); }
 
 // --- easing -----------------------------------------------------------------
 
-bool EaseAction::initWithAction(ActionInterval* action) {
-    if (!action) return false;
-    action->retain();
-    _inner = action;
-    return initWithDuration(action->getDuration());
+namespace {
+
+float sineInOut(float t) { return -0.5f * (std::cos(static_cast<float>(M_PI) * t) - 1); }
+
+float sineOut(float t) { return std::sin(t * static_cast<float>(M_PI) / 2); }
+
+float backOut(float t) {
+    constexpr float overshoot = 1.70158f;
+    t -= 1;
+    return t * t * ((overshoot + 1) * t + overshoot) + 1;
 }
 
-EaseAction::~EaseAction() {
-    if (_inner) _inner->release();
+}  // namespace
+
+EaseAction* EaseAction::create(ActionInterval* action, Curve curve) {
+    return initAndAutorelease(new (std::nothrow) EaseAction(), action, curve);
+}
+
+bool EaseAction::init(ActionInterval* action, Curve curve) {
+    if (!action || !curve) return false;
+    _inner = action;
+    _curve = curve;
+    return initWithDuration(action->getDuration());
 }
 
 void EaseAction::startWithTarget(Node* target) {
@@ -497,61 +495,18 @@ void EaseAction::stop() {
 
 void EaseAction::update(float t) {
     // The ends are exact, whatever the curve does in between.
-    float eased = t <= 0 ? 0 : (t >= 1 ? 1 : ease(t));
+    float eased = t <= 0 ? 0 : (t >= 1 ? 1 : _curve(t));
     _inner->advanceTo(eased * _inner->getDuration());
     if (_inner->getDuration() <= 0) _inner->update(eased);
 }
 
-EaseSineInOut* EaseSineInOut::create(ActionInterval* action) {
-    auto* ease = new EaseSineInOut();
-    if (!ease->initWithAction(action)) {
-        delete ease;
-        return nullptr;
-    }
-    return autoreleased(ease);
-}
-
-float EaseSineInOut::ease(float t) const { return -0.5f * (std::cos(static_cast<float>(M_PI) * t) - 1); }
-
-FiniteTimeAction* EaseSineInOut::clone() const {
+FiniteTimeAction* EaseAction::clone() const {
     auto* copy = dynamic_cast<ActionInterval*>(_inner->clone());
-    return copy ? EaseSineInOut::create(copy) : nullptr;
+    return copy ? EaseAction::create(copy, _curve) : nullptr;
 }
 
-EaseSineOut* EaseSineOut::create(ActionInterval* action) {
-    auto* ease = new EaseSineOut();
-    if (!ease->initWithAction(action)) {
-        delete ease;
-        return nullptr;
-    }
-    return autoreleased(ease);
-}
-
-float EaseSineOut::ease(float t) const { return std::sin(t * static_cast<float>(M_PI) / 2); }
-
-FiniteTimeAction* EaseSineOut::clone() const {
-    auto* copy = dynamic_cast<ActionInterval*>(_inner->clone());
-    return copy ? EaseSineOut::create(copy) : nullptr;
-}
-
-EaseBackOut* EaseBackOut::create(ActionInterval* action) {
-    auto* ease = new EaseBackOut();
-    if (!ease->initWithAction(action)) {
-        delete ease;
-        return nullptr;
-    }
-    return autoreleased(ease);
-}
-
-float EaseBackOut::ease(float t) const {
-    constexpr float overshoot = 1.70158f;
-    t -= 1;
-    return t * t * ((overshoot + 1) * t + overshoot) + 1;
-}
-
-FiniteTimeAction* EaseBackOut::clone() const {
-    auto* copy = dynamic_cast<ActionInterval*>(_inner->clone());
-    return copy ? EaseBackOut::create(copy) : nullptr;
-}
+EaseAction* EaseSineInOut::create(ActionInterval* action) { return EaseAction::create(action, sineInOut); }
+EaseAction* EaseSineOut::create(ActionInterval* action) { return EaseAction::create(action, sineOut); }
+EaseAction* EaseBackOut::create(ActionInterval* action) { return EaseAction::create(action, backOut); }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/action/Action.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 
 namespace engine {
@@ -111,14 +112,12 @@ class Blink : public ActionInterval {
 // The parts of a composite action, retained while it lives.
 class CompositeAction : public ActionInterval {
   public:
-    ~CompositeAction() override;
-
   protected:
     void setParts(const std::vector<FiniteTimeAction*>& actions);
     // Fresh copies of every part; empty when one of them cannot be copied.
     std::vector<FiniteTimeAction*> cloneParts() const;
 
-    std::vector<FiniteTimeAction*> _actions;  // retained
+    std::vector<RefPtr<FiniteTimeAction>> _actions;
 };
 
 // One action after the other; finishing one starts the next in the same
@@ -127,6 +126,7 @@ class CompositeAction : public ActionInterval {
 class Sequence : public CompositeAction {
   public:
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+    bool init(const std::vector<FiniteTimeAction*>& actions);
     template <typename... A>
     static Sequence* create(A*... actions) {
         return create(std::vector<FiniteTimeAction*>{actions...});
@@ -147,6 +147,7 @@ class Sequence : public CompositeAction {
 class Spawn : public CompositeAction {
   public:
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
+    bool init(const std::vector<FiniteTimeAction*>& actions);
     template <typename... A>
     static Spawn* create(A*... actions) {
         return create(std::vector<FiniteTimeAction*>{actions...});
@@ -161,15 +162,15 @@ class Spawn : public CompositeAction {
 class RepeatForever : public Action {
   public:
     static RepeatForever* create(ActionInterval* action);
-    ~RepeatForever() override;
+    bool init(ActionInterval* action);
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     void stop() override;
     bool isDone() const override { return false; }
-    ActionInterval* getInnerAction() const { return _inner; }
+    ActionInterval* getInnerAction() const { return _inner.get(); }
 
   protected:
-    ActionInterval* _inner = nullptr;  // retained
+    RefPtr<ActionInterval> _inner;
 };
 
 // Steps its inner action at most `stepsPerSecond` times a second, each time
@@ -178,14 +179,14 @@ class RepeatForever : public Action {
 class Paced : public Action {
   public:
     static Paced* create(Action* action, float stepsPerSecond);
-    ~Paced() override;
+    bool init(Action* action, float stepsPerSecond);
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     void stop() override;
     bool isDone() const override { return _inner->isDone(); }
 
   protected:
-    Action* _inner = nullptr;  // retained
+    RefPtr<Action> _inner;
     double _interval = 0;
     double _gathered = 0;
     bool _first = true;
@@ -195,7 +196,7 @@ class Paced : public Action {
 class Repeat : public ActionInterval {
   public:
     static Repeat* create(FiniteTimeAction* action, unsigned times);
-    ~Repeat() override;
+    bool init(FiniteTimeAction* action, unsigned times);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
@@ -203,7 +204,7 @@ class Repeat : public ActionInterval {
     FiniteTimeAction* clone() const override;
 
   protected:
-    FiniteTimeAction* _inner = nullptr;  // retained
+    RefPtr<FiniteTimeAction> _inner;
     unsigned _times = 1, _done = 0;
 };
 
@@ -239,39 +240,32 @@ class RemoveSelf : public ActionInstant {
     FiniteTimeAction* clone() const override;
 };
 
-// Eases the progress of an inner interval action; the ends stay 0 and 1.
+// Plays an inner interval action along a curve of time: the inner action
+// sees curve(t) for this action's own t, the ends staying exactly 0 and 1.
 class EaseAction : public ActionInterval {
   public:
-    ~EaseAction() override;
+    using Curve = float (*)(float t);
+    static EaseAction* create(ActionInterval* action, Curve curve);
+    bool init(ActionInterval* action, Curve curve);
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
-    virtual float ease(float t) const = 0;
+    FiniteTimeAction* clone() const override;
 
   protected:
-    bool initWithAction(ActionInterval* action);
-    ActionInterval* _inner = nullptr;  // retained
+    RefPtr<ActionInterval> _inner;
+    Curve _curve = nullptr;
 };
 
-class EaseSineInOut : public EaseAction {
-  public:
-    static EaseSineInOut* create(ActionInterval* action);
-    float ease(float t) const override;
-    FiniteTimeAction* clone() const override;
+// The curves the game eases along, by name.
+struct EaseSineInOut {
+    static EaseAction* create(ActionInterval* action);
 };
-
-class EaseSineOut : public EaseAction {
-  public:
-    static EaseSineOut* create(ActionInterval* action);
-    float ease(float t) const override;
-    FiniteTimeAction* clone() const override;
+struct EaseSineOut {
+    static EaseAction* create(ActionInterval* action);
 };
-
-class EaseBackOut : public EaseAction {
-  public:
-    static EaseBackOut* create(ActionInterval* action);
-    float ease(float t) const override;
-    FiniteTimeAction* clone() const override;
+struct EaseBackOut {
+    static EaseAction* create(ActionInterval* action);
 };
 
 }  // namespace engine

@@ -30,14 +30,25 @@ private:
 
 // Runs a freshly made object's init (any arguments) and autoreleases it;
 // returns null (and frees it) when init fails. Factories call it as
-// initAndAutorelease(new (std::nothrow) T(), ...), inside the class.
+// initAndAutorelease(new (std::nothrow) T(), ...), inside the class, or with
+// a set-up of another name: initAndAutorelease(new T(), &T::initWithFile, file).
 template <typename T, typename... Args>
 T* initAndAutorelease(T* object, Args&&... args) {
     if (object && object->init(static_cast<Args&&>(args)...)) {
         object->autorelease();
         return object;
     }
-    delete object;
+    if (object) object->release();  // its one reference: frees it, whatever access its destructor has
+    return nullptr;
+}
+
+template <typename T, typename Base, typename... Params, typename... Args>
+T* initAndAutorelease(T* object, bool (Base::*init)(Params...), Args&&... args) {
+    if (object && (object->*init)(static_cast<Args&&>(args)...)) {
+        object->autorelease();
+        return object;
+    }
+    if (object) object->release();  // its one reference: frees it, whatever access its destructor has
     return nullptr;
 }
 

@@ -26,12 +26,9 @@ Size Engine::getWinSize() const { return _view ? _view->getDesignResolutionSize(
 void Engine::runWithScene(Scene* scene) {
     if (!scene || scene == _runningScene) return;
     _replacingScene = true;
-    scene->retain();
-    if (_runningScene) {
-        _runningScene->cleanup();
-        _runningScene->release();
-    }
-    _runningScene = scene;
+    RefPtr<Scene> next(scene);
+    if (_runningScene) _runningScene->cleanup();
+    _runningScene = std::move(next);
     _replacingScene = false;
     markFrameDirty();
 }
@@ -51,11 +48,10 @@ void Engine::startAnimation() {
 void Engine::end() {
     KeyValueStore::getInstance().setLockWait(KeyValueStore::kIdleLockWaitMs);
     if (_runningScene) {
-        Scene* scene = _runningScene;
-        _runningScene = nullptr;
+        RefPtr<Scene> scene = std::move(_runningScene);
         // Destroyed now, so what the scene saves in its destructor is saved before the process ends.
         scene->cleanup();
-        scene->release();
+        scene = nullptr;
         AutoreleasePool::getInstance().drain();
     }
     KeyValueStore::getInstance().flushPendingWrites();
@@ -88,7 +84,6 @@ void Engine::reset() {
     _scheduler.unscheduleAll();
     if (_runningScene) {
         _runningScene->cleanup();
-        _runningScene->release();
         _runningScene = nullptr;
     }
     _scheduler.update(0);  // drops the removed timers

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "engine/action/ActionManager.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/core/Application.h"
 #include "engine/core/View.h"
@@ -74,7 +75,7 @@ private:
 
     std::unique_ptr<View> _view;
     GraphicsContextAttributes _attributes;
-    Scene* _runningScene = nullptr;
+    RefPtr<Scene> _runningScene;
     bool _replacingScene = false;
     double _animationInterval = 1.0 / 60;
     bool _animating = true;

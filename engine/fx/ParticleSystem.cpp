@@ -154,13 +154,7 @@ float clampSize(float size) { return std::clamp(size, 0.0f, ParticleSystem::kMax
 }  // namespace
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-    auto* system = new (std::nothrow) ParticleSystem();
-    if (system && system->initWithFile(plistFile)) {
-        system->autorelease();
-        return system;
-    }
-    delete system;
-    return nullptr;
+    return initAndAutorelease(new (std::nothrow) ParticleSystem(), &ParticleSystem::initWithFile, plistFile);
 }
 
 ParticleSystem::ParticleSystem() : _particles(new std::vector<Particle>()) {}

@@ -237,13 +237,7 @@ std::shared_ptr<const SkeletonData> SkeletalAnimationCache::find(const std::stri
 // --- animation ---------------------------------------------------------------
 
 SkeletalAnimation* SkeletalAnimation::create(const std::string& name) {
-    auto* animation = new (std::nothrow) SkeletalAnimation();
-    if (animation && animation->initWithName(name)) {
-        animation->autorelease();
-        return animation;
-    }
-    delete animation;
-    return nullptr;
+    return initAndAutorelease(new (std::nothrow) SkeletalAnimation(), &SkeletalAnimation::initWithName, name);
 }
 
 SkeletalAnimation::SkeletalAnimation() = default;

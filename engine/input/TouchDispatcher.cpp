@@ -29,6 +29,9 @@ void collect(Node* node, const Vec2& point, bool clippedAway, std::vector<Widget
 
 }  // namespace
 
+TouchDispatcher::TouchDispatcher() = default;
+TouchDispatcher::~TouchDispatcher() = default;
+
 void TouchDispatcher::touchBegan(Node* scene, const Vec2& point) {
     if (_touching) touchCancelled(point);  // one touch at a time
     if (!scene) return;
@@ -38,7 +41,6 @@ void TouchDispatcher::touchBegan(Node* scene, const Vec2& point) {
     // Asked from the one drawn last; a swallowing widget ends the search.
     for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
         Widget* widget = *it;
-        widget->retain();
         _holders.push_back(widget);
         const bool swallows = widget->isSwallowTouches();
         widget->dispatchTouch(TouchEventType::Began, point);
@@ -48,7 +50,8 @@ void TouchDispatcher::touchBegan(Node* scene, const Vec2& point) {
 
 void TouchDispatcher::touchMoved(const Vec2& point) {
     if (!_touching) return;
-    std::vector<Widget*> holders = _holders;
+    // Those a handler lets go of during the walk get no more events.
+    const std::vector<Widget*> holders(_holders.begin(), _holders.end());
     for (Widget* widget : holders) {
         if (std::find(_holders.begin(), _holders.end(), widget) == _holders.end()) continue;
         widget->dispatchTouch(TouchEventType::Moved, point);
@@ -62,7 +65,8 @@ void TouchDispatcher::touchCancelled(const Vec2& point) { finish(point, true); }
 void TouchDispatcher::finish(const Vec2& point, bool cancelled) {
     if (!_touching) return;
     _touching = false;
-    std::vector<Widget*> holders;
+    // Kept to the end of the walk, so a handler may remove any of them.
+    std::vector<RefPtr<Widget>> holders;
     holders.swap(_holders);
     for (Widget* widget : holders) {
         // Ended only when the point lies on the widget as it stands now.
@@ -70,14 +74,12 @@ void TouchDispatcher::finish(const Vec2& point, bool cancelled) {
             !cancelled && widget->isVisibleOnScreen() && widget->getParent() && widget->hitTest(point);
         widget->dispatchTouch(onWidget ? TouchEventType::Ended : TouchEventType::Canceled, point);
     }
-    for (Widget* widget : holders) widget->release();
 }
 
 void TouchDispatcher::dropWidget(Widget* widget) {
     auto it = std::find(_holders.begin(), _holders.end(), widget);
     if (it == _holders.end()) return;
     _holders.erase(it);
-    widget->release();
 }
 
 }  // namespace engine

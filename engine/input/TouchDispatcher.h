@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 
 namespace engine {
@@ -18,6 +19,9 @@ class Widget;
 
 class TouchDispatcher {
 public:
+    // Out of line, where a Widget is complete.
+    TouchDispatcher();
+    ~TouchDispatcher();
     void touchBegan(Node* scene, const Vec2& point);
     void touchMoved(const Vec2& point);
     void touchEnded(const Vec2& point);
@@ -30,7 +34,7 @@ public:
 private:
     void finish(const Vec2& point, bool cancelled);
 
-    std::vector<Widget*> _holders;  // retained while they hold the touch
+    std::vector<RefPtr<Widget>> _holders;  // kept while they hold the touch
     bool _touching = false;
 };
 

@@ -21,13 +21,7 @@ constexpr int kJpegQuality = 90;
 }  // namespace
 
 RenderTarget* RenderTarget::create(int width, int height) {
-    auto* target = new (std::nothrow) RenderTarget();
-    if (target && target->init(width, height)) {
-        target->autorelease();
-        return target;
-    }
-    delete target;
-    return nullptr;
+    return initAndAutorelease(new (std::nothrow) RenderTarget(), width, height);
 }
 
 bool RenderTarget::init(int width, int height) {
@@ -35,8 +29,8 @@ bool RenderTarget::init(int width, int height) {
         log("RENDER: cannot make a %dx%d picture", width, height);
         return false;
     }
-    _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (_surface) _renderer = SDL_CreateSoftwareRenderer(_surface);
+    _surface.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (_surface) _renderer.reset(SDL_CreateSoftwareRenderer(_surface.get()));
     if (!_renderer) {
         log("RENDER: cannot make a %dx%d picture: %s", width, height, SDL_GetError());
         return false;
@@ -46,15 +40,13 @@ bool RenderTarget::init(int width, int height) {
 
 RenderTarget::~RenderTarget() {
     _drawer.reset();  // takes back the pictures' textures while the SDL renderer lives
-    Texture::forgetRenderer(_renderer);
-    if (_renderer) SDL_DestroyRenderer(_renderer);
-    if (_surface) SDL_FreeSurface(_surface);
+    Texture::forgetRenderer(_renderer.get());
 }
 
 void RenderTarget::begin() {
-    SDL_RenderSetClipRect(_renderer, nullptr);
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(_renderer);
+    SDL_RenderSetClipRect(_renderer.get(), nullptr);
+    SDL_SetRenderDrawColor(_renderer.get(), 0, 0, 0, 255);
+    SDL_RenderClear(_renderer.get());
 }
 
 // The design area fills the picture as it fills the device's frame: one
@@ -68,20 +60,20 @@ void RenderTarget::visit(Node* node) {
     Rect area((picture.width - design.width * scale) / 2, (picture.height - design.height * scale) / 2,
               design.width * scale, design.height * scale);
     AffineTransform designToPixels{scale, 0, 0, -scale, area.origin.x, area.origin.y + area.size.height};
-    if (!_drawer) _drawer = std::make_unique<Renderer>(_renderer);
+    if (!_drawer) _drawer = std::make_unique<Renderer>(_renderer.get());
     _drawer->drawTree(node, designToPixels, area);
 }
 
-void RenderTarget::end() { SDL_RenderFlush(_renderer); }
+void RenderTarget::end() { SDL_RenderFlush(_renderer.get()); }
 
 bool RenderTarget::saveToFile(const std::string& fileName, Format format) {
     std::string path = FileUtils::getWritablePath() + fileName;
     int result = -1;
     if (format == Format::PNG) {
-        result = IMG_SavePNG(_surface, path.c_str());
-    } else if (SDL_Surface* rgb = SDL_ConvertSurfaceFormat(_surface, SDL_PIXELFORMAT_RGB24, 0)) {
-        result = IMG_SaveJPG(rgb, path.c_str(), kJpegQuality);
-        SDL_FreeSurface(rgb);
+        result = IMG_SavePNG(_surface.get(), path.c_str());
+    } else if (const SdlHandle<SDL_Surface> rgb{
+                   SDL_ConvertSurfaceFormat(_surface.get(), SDL_PIXELFORMAT_RGB24, 0)}) {
+        result = IMG_SaveJPG(rgb.get(), path.c_str(), kJpegQuality);
     }
     if (result != 0) log("RENDER: cannot save '%s': %s", path.c_str(), SDL_GetError());
     return result == 0;

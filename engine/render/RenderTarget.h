@@ -5,10 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/SdlHandle.h"
 #include "engine/scene/Node.h"
-
-struct SDL_Surface;
-struct SDL_Renderer;
 
 namespace engine {
 
@@ -28,14 +26,14 @@ class RenderTarget : public Ref {
     void end();
     // Into getWritablePath() + fileName; false (and a log line) when it fails.
     bool saveToFile(const std::string& fileName, Format format);
-    SDL_Surface* surface() const { return _surface; }
+    SDL_Surface* surface() const { return _surface.get(); }
 
   protected:
     RenderTarget() = default;
 
   private:
-    SDL_Surface* _surface = nullptr;
-    SDL_Renderer* _renderer = nullptr;
+    SdlHandle<SDL_Surface> _surface;
+    SdlHandle<SDL_Renderer> _renderer;  // draws into _surface
     std::unique_ptr<Renderer> _drawer;  // over _renderer, made on first visit
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/render/Font.h"
+#include "engine/render/SdlHandle.h"
 #include "engine/render/TextLayout.h"
 
 namespace engine {
@@ -15,12 +16,12 @@ namespace engine {
 namespace {
 
 void blitRun(SDL_Surface* target, TTF_Font* font, const std::string& utf8, int x, int baseline) {
-    SDL_Surface* run = TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
+    const SdlHandle<SDL_Surface> run(
+        TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255}));
     if (!run) return;  // e.g. a run of spaces only: nothing to draw
-    SDL_SetSurfaceBlendMode(run, SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceBlendMode(run.get(), SDL_BLENDMODE_BLEND);
     SDL_Rect place{x, baseline - TTF_FontAscent(font), run->w, run->h};
-    SDL_BlitSurface(run, nullptr, target, &place);
-    SDL_FreeSurface(run);
+    SDL_BlitSurface(run.get(), nullptr, target, &place);
 }
 
 // White text on a white, fully transparent surface: blending keeps the edge

@@ -12,6 +12,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/render/SdlHandle.h"
 
 namespace engine {
 
@@ -42,10 +43,25 @@ uint32_t bigEndian(std::string_view bytes, size_t at, int count) {
     return value;
 }
 
-// The size a PNG claims in its first chunk (IHDR).
+// Whether the chunks after the signature run whole up to IEND. The decoder's
+// reader ignores a short read, so a chunk claiming more bytes than the file
+// holds would have it parse the same stale bytes for ever.
+bool pngChunksWhole(std::string_view bytes) {
+    size_t at = 8;
+    while (at + 12 <= bytes.size()) {
+        const uint32_t length = bigEndian(bytes, at, 4);
+        if (length > bytes.size() - at - 12) return false;
+        if (bytes.substr(at + 4, 4) == "IEND") return true;
+        at += 12 + length;
+    }
+    return false;
+}
+
+// The size a PNG claims in its first chunk (IHDR); none when its chunks are not whole.
 std::optional<PixelSize> pngSize(std::string_view bytes) {
     static constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
-    if (bytes.size() < 24 || bytes.substr(0, 8) != kSignature || bytes.substr(12, 4) != "IHDR")
+    if (bytes.size() < 24 || bytes.substr(0, 8) != kSignature || bytes.substr(12, 4) != "IHDR" ||
+        !pngChunksWhole(bytes))
         return std::nullopt;
     return PixelSize{bigEndian(bytes, 16, 4), bigEndian(bytes, 20, 4)};
 }
@@ -99,9 +115,9 @@ SDL_Surface* decodePicture(const std::string& file) {
     }
     SDL_Surface* converted = nullptr;
     if (size) {
-        SDL_Surface* decoded = IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1);
-        if (decoded) converted = SDL_ConvertSurfaceFormat(decoded, kPictureFormat, 0);
-        SDL_FreeSurface(decoded);
+        const SdlHandle<SDL_Surface> decoded(
+            IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1));
+        if (decoded) converted = SDL_ConvertSurfaceFormat(decoded.get(), kPictureFormat, 0);
     }
     if (!converted) log("TEXTURE: cannot load '%s'", file.c_str());
     return converted;
@@ -117,11 +133,11 @@ void readAlpha(SDL_Surface* surface, bool& opaque, uint64_t& shape) {
     opaque = false;
     shape = 0;
     if (!surface || surface->w <= 0 || surface->h <= 0) return;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    const SdlHandle<SDL_Surface> rgba(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
     if (!rgba) return;
     uint64_t hash = 1469598103934665603ull ^ (uint64_t(rgba->w) << 32 | uint64_t(rgba->h));
     bool allOpaque = true;
-    SDL_LockSurface(rgba);
+    SDL_LockSurface(rgba.get());
     for (int y = 0; y < rgba->h; ++y) {
         const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
         for (int x = 0; x < rgba->w; ++x) {
@@ -130,8 +146,7 @@ void readAlpha(SDL_Surface* surface, bool& opaque, uint64_t& shape) {
             hash = (hash ^ alpha) * 1099511628211ull;
         }
     }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    SDL_UnlockSurface(rgba.get());
     opaque = allOpaque;
     shape = hash;
 }
@@ -156,7 +171,7 @@ Texture::Texture(SDL_Surface* surface, std::string file)
     : _file(std::move(file)),
       _size(surface ? Size(float(surface->w), float(surface->h)) : Size()),
       _id(nextTextureId()) {
-    _images[0].surface = surface;
+    _images[0].surface.reset(surface);
     _images[0].file = surface ? Image::File::Present : Image::File::Missing;
     _images[0].width = surface ? surface->w : 0;
     _images[0].height = surface ? surface->h : 0;
@@ -166,12 +181,6 @@ Texture::Texture(SDL_Surface* surface, std::string file)
 
 Texture::~Texture() {
     liveTextures().erase(this);
-    for (Image& image : _images) {
-        for (RendererTexture& slot : image.textures) {
-            if (slot.texture) SDL_DestroyTexture(slot.texture);
-        }
-        image.dropPixels();
-    }
 }
 
 SDL_Texture* Texture::textureFor(SDL_Renderer* renderer, int density) const {
@@ -197,7 +206,7 @@ SDL_Surface* Texture::surfaceFor(int density) const {
     const int variant = variantFor(density);
     Image& image = _images[variant - 1];
     if (!image.surface && !decode(variant)) return variant > 1 ? surfaceFor(variant - 1) : nullptr;
-    return image.surface;
+    return image.surface.get();
 }
 
 void Texture::releasePixels(int density) const {
@@ -209,7 +218,7 @@ void Texture::releasePixels(int density) const {
 bool Texture::decode(int variant) const {
     Image& image = _images[variant - 1];
     if (!readsFromFile() || image.file == Image::File::Missing) return false;
-    image.surface = decodePicture(pictureVariantName(_file, variant));
+    image.surface.reset(decodePicture(pictureVariantName(_file, variant)));
     image.file = image.surface ? Image::File::Present : Image::File::Missing;
     image.width = image.surface ? image.surface->w : 0;
     image.height = image.surface ? image.surface->h : 0;
@@ -233,7 +242,7 @@ SDL_Texture* Texture::Image::find(SDL_Renderer* renderer) {
     for (int i = 0; i < 2; ++i) {
         if (textures[i].renderer == renderer && textures[i].texture) {
             lastUsed = i;
-            return textures[i].texture;
+            return textures[i].texture.get();
         }
     }
     return nullptr;
@@ -243,24 +252,22 @@ SDL_Texture* Texture::Image::make(SDL_Renderer* renderer) {
     if (!surface) return nullptr;
     // An empty slot, else the one used longer ago.
     int slot = !textures[0].texture ? 0 : !textures[1].texture ? 1 : 1 - lastUsed;
-    if (textures[slot].texture) SDL_DestroyTexture(textures[slot].texture);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
-    textures[slot] = {texture ? renderer : nullptr, texture};
+    RendererTexture& made = textures[slot];
+    made.texture.reset();  // the old one goes before the new one is made
+    made.texture.reset(SDL_CreateTextureFromSurface(renderer, surface.get()));
+    made.renderer = made.texture ? renderer : nullptr;
     lastUsed = slot;
-    return texture;
+    return made.texture.get();
 }
 
 void Texture::Image::forget(SDL_Renderer* renderer) {
     for (RendererTexture& slot : textures) {
-        if (slot.renderer != renderer) continue;
-        if (slot.texture) SDL_DestroyTexture(slot.texture);
-        slot = {};
+        if (slot.renderer == renderer) slot = {};
     }
 }
 
 void Texture::Image::dropPixels() {
-    if (surface) SDL_FreeSurface(surface);
-    surface = nullptr;
+    surface.reset();
 }
 
 SDL_Surface* Texture::createSurface(int width, int height) {

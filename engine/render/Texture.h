@@ -22,6 +22,7 @@
 #include <string>
 
 #include "engine/base/Types.h"
+#include "engine/render/SdlHandle.h"
 
 struct SDL_Surface;
 struct SDL_Texture;
@@ -82,13 +83,13 @@ class Texture {
     // the render target's): each keeps its texture instead of remaking it.
     struct RendererTexture {
         SDL_Renderer* renderer = nullptr;
-        SDL_Texture* texture = nullptr;
+        SdlHandle<SDL_Texture> texture;
     };
     // One variant: its decoded pixels while needed, and the textures renderers made of it.
     struct Image {
         enum class File { Unknown, Present, Missing };
         File file = File::Unknown;
-        SDL_Surface* surface = nullptr;
+        SdlHandle<SDL_Surface> surface;  // outlives the textures made of it
         int width = 0, height = 0;  // of the pixels, kept when they are dropped
         RendererTexture textures[2];
         int lastUsed = 0;

@@ -11,13 +11,7 @@ namespace engine {
 Label::Label() = default;
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize) {
-    auto* label = new (std::nothrow) Label();
-    if (label && label->initWithSystemFont(text, font, fontSize)) {
-        label->autorelease();
-        return label;
-    }
-    delete label;
-    return nullptr;
+    return initAndAutorelease(new (std::nothrow) Label(), &Label::initWithSystemFont, text, font, fontSize);
 }
 
 bool Label::initWithSystemFont(const std::string& text, const std::string& font, float fontSize) {

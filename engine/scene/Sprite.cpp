@@ -10,24 +10,10 @@ namespace engine {
 Sprite::Sprite() = default;
 
 Sprite* Sprite::create(const std::string& file) {
-    auto* sprite = new (std::nothrow) Sprite();
-    if (sprite && sprite->initWithFile(file)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return initAndAutorelease(new (std::nothrow) Sprite(), &Sprite::initWithFile, file);
 }
 
-Sprite* Sprite::create() {
-    auto* sprite = new (std::nothrow) Sprite();
-    if (sprite && sprite->init()) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
-}
+Sprite* Sprite::create() { return initAndAutorelease(new (std::nothrow) Sprite()); }
 
 bool Sprite::init() {
     if (!Node::init()) return false;

@@ -16,38 +16,21 @@ constexpr float kDefaultTitleSize = 24;
 
 Button::Button() = default;
 
-Button::~Button() {
-    if (_normal) _normal->release();
-    if (_title) _title->release();
-}
+Button::~Button() = default;
 
 Button* Button::create(const std::string& normalImage) {
-    auto* button = new (std::nothrow) Button();
-    if (button && button->init()) {
-        button->loadTextureNormal(normalImage);
-        button->autorelease();
-        return button;
-    }
-    delete button;
-    return nullptr;
+    Button* button = create();
+    if (button) button->loadTextureNormal(normalImage);
+    return button;
 }
 
-Button* Button::create() {
-    auto* button = new (std::nothrow) Button();
-    if (button && button->init()) {
-        button->autorelease();
-        return button;
-    }
-    delete button;
-    return nullptr;
-}
+Button* Button::create() { return initAndAutorelease(new (std::nothrow) Button()); }
 
 bool Button::init() {
     if (!Widget::init()) return false;
     if (!_normal) {
         _normal = Sprite::create();
         if (!_normal) return false;
-        _normal->retain();
     }
     setTouchEnabled(true);
     return true;
@@ -61,10 +44,9 @@ void Button::loadTextureNormal(const std::string& file) {
 Label* Button::title() {
     if (!_title) {
         _title = Label::createWithSystemFont("", "Arial", kDefaultTitleSize);
-        _title->retain();
         placeTitle();
     }
-    return _title;
+    return _title.get();
 }
 
 void Button::setTitleText(const std::string& text) {

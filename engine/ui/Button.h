@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/base/RefPtr.h"
 #include "engine/ui/Widget.h"
 
 namespace engine {
@@ -46,8 +47,8 @@ class Button : public Widget {
     // The title label, made on first use.
     Label* title();
 
-    Sprite* _normal = nullptr;  // retained; drawn by draw()
-    Label* _title = nullptr;    // retained; drawn by draw() above the picture
+    RefPtr<Sprite> _normal;  // drawn by draw()
+    RefPtr<Label> _title;    // drawn by draw() above the picture
 };
 
 }  // namespace engine

@@ -9,37 +9,21 @@ namespace engine {
 
 ImageView::ImageView() = default;
 
-ImageView::~ImageView() {
-    if (_image) _image->release();
-}
+ImageView::~ImageView() = default;
 
 ImageView* ImageView::create(const std::string& file) {
-    auto* view = new (std::nothrow) ImageView();
-    if (view && view->init()) {
-        view->loadTexture(file);
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    ImageView* view = create();
+    if (view) view->loadTexture(file);
+    return view;
 }
 
-ImageView* ImageView::create() {
-    auto* view = new (std::nothrow) ImageView();
-    if (view && view->init()) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
-}
+ImageView* ImageView::create() { return initAndAutorelease(new (std::nothrow) ImageView()); }
 
 bool ImageView::init() {
     if (!Widget::init()) return false;
     if (!_image) {
         _image = Sprite::create();
         if (!_image) return false;
-        _image->retain();
     }
     return true;
 }

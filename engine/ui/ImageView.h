@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/base/RefPtr.h"
 #include "engine/ui/Widget.h"
 
 namespace engine {
@@ -30,7 +31,7 @@ class ImageView : public Widget {
     ~ImageView() override;
 
   private:
-    Sprite* _image = nullptr;  // retained; drawn by draw(), not a child
+    RefPtr<Sprite> _image;  // drawn by draw(), not a child
 };
 
 }  // namespace engine

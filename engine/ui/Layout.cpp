@@ -16,19 +16,9 @@ uint8_t multiply(uint8_t a, uint8_t b) { return uint8_t(unsigned(a) * unsigned(b
 
 Layout::Layout() = default;
 
-Layout::~Layout() {
-    if (_backgroundImage) _backgroundImage->release();
-}
+Layout::~Layout() = default;
 
-Layout* Layout::create() {
-    auto* layout = new (std::nothrow) Layout();
-    if (layout && layout->init()) {
-        layout->autorelease();
-        return layout;
-    }
-    delete layout;
-    return nullptr;
-}
+Layout* Layout::create() { return initAndAutorelease(new (std::nothrow) Layout()); }
 
 bool Layout::init() {
     if (!Widget::init()) return false;
@@ -54,13 +44,9 @@ void Layout::setBackgroundColorOpacity(uint8_t opacity) {
 void Layout::setBackgroundImage(const std::string& file) {
     _backgroundFile = file;
     if (file.empty()) {
-        if (_backgroundImage) _backgroundImage->release();
         _backgroundImage = nullptr;
     } else {
-        if (!_backgroundImage) {
-            _backgroundImage = Sprite::create();
-            _backgroundImage->retain();
-        }
+        if (!_backgroundImage) _backgroundImage = Sprite::create();
         _backgroundImage->setTexture(file);
         placeBackgroundImage();
     }

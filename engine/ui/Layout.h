@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/base/RefPtr.h"
 #include "engine/ui/Widget.h"
 
 namespace engine {
@@ -56,7 +57,7 @@ private:
     Color3B _backgroundColor;
     uint8_t _backgroundColorOpacity = 255;
     std::string _backgroundFile;
-    Sprite* _backgroundImage = nullptr;  // retained; drawn by draw(), not a child
+    RefPtr<Sprite> _backgroundImage;  // drawn by draw(), not a child
     bool _clipping = false;
 };
 

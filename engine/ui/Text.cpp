@@ -17,39 +17,25 @@ uint8_t multiply(uint8_t a, uint8_t b) { return uint8_t(unsigned(a) * unsigned(b
 
 Text::Text() = default;
 
-Text::~Text() {
-    if (_label) _label->release();
-}
+Text::~Text() = default;
 
 Text* Text::create(const std::string& text, const std::string& font, float fontSize) {
-    auto* widget = new (std::nothrow) Text();
-    if (widget && widget->init()) {
+    Text* widget = create();
+    if (widget) {
         widget->_label->setSystemFontName(font);
         widget->_label->setSystemFontSize(fontSize);
         widget->setString(text);
-        widget->autorelease();
-        return widget;
     }
-    delete widget;
-    return nullptr;
+    return widget;
 }
 
-Text* Text::create() {
-    auto* widget = new (std::nothrow) Text();
-    if (widget && widget->init()) {
-        widget->autorelease();
-        return widget;
-    }
-    delete widget;
-    return nullptr;
-}
+Text* Text::create() { return initAndAutorelease(new (std::nothrow) Text()); }
 
 bool Text::init() {
     if (!Widget::init()) return false;
     if (!_label) {
         _label = Label::createWithSystemFont("", "Arial", kDefaultFontSize);
         if (!_label) return false;
-        _label->retain();
     }
     updateSize();
     return true;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/Widget.h"
 
@@ -41,7 +42,7 @@ class Text : public Widget {
     void updateSize();
     void placeLabel();
 
-    Label* _label = nullptr;  // retained; drawn by draw()
+    RefPtr<Label> _label;  // drawn by draw()
     Size _area;
     uint8_t _textAlpha = 255;  // the text colour's alpha, multiplied into the opacity when drawn
 };

@@ -1,5 +1,6 @@
 #include "engine/ui/Widget.h"
 
+#include "engine/base/RefPtr.h"
 #include "engine/core/Engine.h"
 
 namespace engine {
@@ -42,10 +43,9 @@ void Widget::dispatchTouch(TouchEventType type, const Vec2& worldPoint) {
     }
     if (!_listener) return;
     // The listener may drop the last other reference (remove the widget): keep it alive for the call.
-    retain();
+    RefPtr<Widget> keepAlive(this);
     TouchListener listener = _listener;
     listener(this, type);
-    release();
 }
 
 void Widget::cleanup() {
