@@ -43,10 +43,25 @@ uint32_t bigEndian(std::string_view bytes, size_t at, int count) {
     return value;
 }
 
-// The size a PNG claims in its first chunk (IHDR).
+// Whether the chunks after the signature run whole up to IEND. The decoder's
+// reader ignores a short read, so a chunk claiming more bytes than the file
+// holds would have it parse the same stale bytes for ever.
+bool pngChunksWhole(std::string_view bytes) {
+    size_t at = 8;
+    while (at + 12 <= bytes.size()) {
+        const uint32_t length = bigEndian(bytes, at, 4);
+        if (length > bytes.size() - at - 12) return false;
+        if (bytes.substr(at + 4, 4) == "IEND") return true;
+        at += 12 + length;
+    }
+    return false;
+}
+
+// The size a PNG claims in its first chunk (IHDR); none when its chunks are not whole.
 std::optional<PixelSize> pngSize(std::string_view bytes) {
     static constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
-    if (bytes.size() < 24 || bytes.substr(0, 8) != kSignature || bytes.substr(12, 4) != "IHDR")
+    if (bytes.size() < 24 || bytes.substr(0, 8) != kSignature || bytes.substr(12, 4) != "IHDR" ||
+        !pngChunksWhole(bytes))
         return std::nullopt;
     return PixelSize{bigEndian(bytes, 16, 4), bigEndian(bytes, 20, 4)};
 }

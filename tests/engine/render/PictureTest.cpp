@@ -209,6 +209,12 @@ TEST_F(PictureTest, PicturesClaimingMoreThanTheLimitAreRefusedBeforeDecoding) {
         {.file = "short.png",
          .bytes = pngClaiming(10, 10).substr(0, 20),
          .logLine = "TEXTURE: cannot load 'short.png'"},
+        // A chunk longer than the file: the decoder would read past the end, where it
+        // finds the same stale bytes again and again, for ever.
+        {.file = "overlong.png",
+         .bytes = pngClaiming(10, 10).substr(0, 33) + bigEndian(100000, 4) + "bKGD" + std::string(6, '\0') +
+                  pngClaiming(10, 10).substr(33),
+         .logLine = "TEXTURE: cannot load 'overlong.png'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
