@@ -59,9 +59,7 @@ void MainScene::resetForDeal() {
         // The game left behind and the fresh counters change together.
         engine::KeyValueStore::Batch batch;
         data->countGameLeft();
-        data->setCurStepsIdx(0);
-        data->setArchieveSucessBool(false);
-        data->setCurFlipNumber(0);
+        forgetGameInProgress();
         data->setCurMoveTimes(0);
         data->setCurScore(0);
         data->setCurPlayTime(0);
@@ -71,6 +69,13 @@ void MainScene::resetForDeal() {
     updateMove();
     // The clock starts again at the first touch on a card.
     _isTiming = false;
+}
+
+void MainScene::forgetGameInProgress() {
+    DataManager* data = DataManager::getInstance();
+    data->setCurStepsIdx(0);
+    data->setArchieveSucessBool(false);
+    data->setCurFlipNumber(0);
 }
 
 void MainScene::startDeal() {

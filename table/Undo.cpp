@@ -21,7 +21,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Layout.h"
 #include "table/MainScene.h"
-#include "table/MoveRules.h"
+#include "table/TableModel.h"
 
 namespace {
 
@@ -121,24 +121,6 @@ struct UndoHelpers {
         int index = wasteInCycle;
         if (cycleIndex >= 0 && cycleIndex <= wasteInCycle) index = cycleIndex;
         cycle.insert(cycle.begin() + index, poker);
-        repairCycleList(table);
-    }
-
-    // Keeps the waste cards in their cycle order, adds any waste card missing
-    // from it at the end of the waste section, drops everything that is neither
-    // stock nor waste, and lists the stock after them in stock order.
-    static void repairCycleList(MainScene& table) {
-        const std::set<BasePoker*> waste(table._dealVector.begin(), table._dealVector.end());
-        std::vector<BasePoker*> repaired;
-        std::set<BasePoker*> seen;
-        for (BasePoker* poker : table._extraVector) {
-            if (waste.count(poker) && seen.insert(poker).second) repaired.push_back(poker);
-        }
-        for (BasePoker* poker : table._dealVector) {
-            if (seen.insert(poker).second) repaired.push_back(poker);
-        }
-        repaired.insert(repaired.end(), table._beganVector.begin(), table._beganVector.end());
-        table._extraVector = std::move(repaired);
     }
 
     // Why a card move cannot be taken back on this table, or null when it can:
@@ -159,7 +141,8 @@ struct UndoHelpers {
         BasePoker* top = table._emptyVector[from]->getLastPoker();
         if (from == BasePoker::kWasteSlot) return nullptr;
         if (BasePoker::isFoundationSlot(from)) {
-            const bool fits = top ? moverules::fitsOnFoundationCard(poker, top) : moverules::isLoneAce(poker);
+            const bool fits = top ? tablemodel::fitsOnFoundation(poker->getID(), top->getID())
+                                  : cardids::rankOf(poker->getID()) == tablemodel::kAceRank;
             return fits ? nullptr : "its card does not fit its old foundation";
         }
         // A column's top counts as face up even while its turn-over still runs.
@@ -168,7 +151,7 @@ struct UndoHelpers {
             BasePoker* below = top ? top->getPrePoker() : nullptr;
             if (!below || (!below->isEmptyPoker() && below->isShowing()))
                 return "it turned up no card of its old column";
-        } else if (top && !moverules::fitsOnColumnCard(poker, top)) {
+        } else if (top && !tablemodel::fitsOnColumn(poker->getID(), top->getID())) {
             return "its card does not fit its old column";
         }
         return nullptr;
@@ -325,7 +308,6 @@ struct UndoHelpers {
         } else {
             undoSeveralCardTurn(table, step.pokerDelete);
         }
-        repairCycleList(table);
         DataManager::getInstance()->reduceCurSteps();
     }
 };

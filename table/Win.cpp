@@ -91,9 +91,7 @@ struct WinHelpers {
         DataManager* data = DataManager::getInstance();
         engine::KeyValueStore::Batch batch;
         data->countGameWon();
-        data->setCurStepsIdx(0);
-        data->setArchieveSucessBool(false);
-        data->setCurFlipNumber(0);
+        MainScene::forgetGameInProgress();
         for (int slot = 0; slot < BasePoker::kSlotCount; ++slot) data->setMaxVectorNumber(slot, 0);
     }
 

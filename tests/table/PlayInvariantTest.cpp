@@ -124,6 +124,7 @@ TEST(PlayInvariants, RandomPlayKeepsOneConsistentTable) {
             playRandomly(play, random);
             const std::string problem = inconsistency(play);
             ASSERT_EQ(problem, "") << "after action " << action;
+            ASSERT_EQ(play.table()->validate(), "") << "after action " << action;
         }
     }
 }
