@@ -1,20 +1,32 @@
 #include "host/WindowDrawing.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
+#include "host/DisplayConnection.h"
+
+extern char** environ;
 
 namespace host {
 
 namespace {
 
 constexpr const char* kForceVariable = "KLONDIKE_RENDERER";
+// Set in the environment of the child that asks OpenGL for its renderer.
+constexpr const char* kProbeVariable = "KLONDIKE_GL_PROBE";
 
 // OpenGL's renderer string from a hidden window; empty when no context can be made.
-std::string openGlRenderer() {
+std::string openGlRendererHere() {
     SDL_Window* probe = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!probe) return "";
@@ -28,6 +40,39 @@ std::string openGlRenderer() {
         SDL_GL_DeleteContext(context);
     }
     SDL_DestroyWindow(probe);
+    return name;
+}
+
+// The same, asked by a child of ours: the GL driver it loads (on a software
+// rasteriser about 50 MB of libraries, which stay mapped once loaded) then
+// never enters the game's process, which may end up not using GL at all.
+std::string openGlRendererOfAChild() {
+    int output[2];
+    if (::pipe2(output, O_CLOEXEC) != 0) return "";
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    std::vector<std::string> variables{std::string(kProbeVariable) + "=1"};
+    for (char** entry = environ; *entry; ++entry) variables.emplace_back(*entry);
+    std::vector<char*> env;
+    for (std::string& variable : variables) env.push_back(variable.data());
+    env.push_back(nullptr);
+    char self[] = "/proc/self/exe";
+    char* argv[] = {self, nullptr};
+    pid_t pid = -1;
+    const int error = ::posix_spawn(&pid, self, &actions, nullptr, argv, env.data());
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(output[1]);
+    std::string name;
+    if (error == 0) {
+        char buffer[256];
+        ssize_t got;
+        while ((got = ::read(output[0], buffer, sizeof buffer)) > 0) name.append(buffer, size_t(got));
+        ::waitpid(pid, nullptr, 0);
+    }
+    ::close(output[0]);
     return name;
 }
 
@@ -47,11 +92,23 @@ DrawingPath chooseDrawingPath() {
         return DrawingPath::Software;
     }
     if (forced && std::strcmp(forced, "accelerated") == 0) return DrawingPath::Accelerated;
-    const std::string renderer = openGlRenderer();
+    const std::string renderer = openGlRendererOfAChild();
     if (!isSoftwareRasteriser(renderer)) return DrawingPath::Accelerated;
     engine::log("klondike: OpenGL renders in software (%s); drawing only what changed, in software",
                 renderer.empty() ? "none" : renderer.c_str());
     return DrawingPath::Software;
+}
+
+bool isOpenGlProbe() {
+    const char* probe = std::getenv(kProbeVariable);
+    return probe && *probe;
+}
+
+void runOpenGlProbe() {
+    std::string problem;
+    if (connectToDisplay(problem)) std::fputs(openGlRendererHere().c_str(), stdout);
+    std::fflush(stdout);
+    _exit(0);  // nothing else of the game was started
 }
 
 bool SoftwareWindow::open(SDL_Window* window, int frameWidth, int frameHeight) {

@@ -23,6 +23,11 @@ enum class DrawingPath { Accelerated, Software };
 // the choice in one line. Call with video initialised, before the window opens.
 DrawingPath chooseDrawingPath();
 
+// The question to OpenGL runs in a child process of ours (see WindowDrawing.cpp):
+// main() asks first thing whether it is that child and, if so, lets it answer.
+bool isOpenGlProbe();
+[[noreturn]] void runOpenGlProbe();
+
 // The software path: the frame surface and its presentation on the window.
 class SoftwareWindow {
   public:

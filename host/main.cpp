@@ -25,6 +25,7 @@
 #include "host/Options.h"
 #include "host/ScriptCommand.h"
 #include "host/ScriptPlayer.h"
+#include "host/WindowDrawing.h"
 
 #include "engine/core/Engine.h"
 
@@ -133,6 +134,7 @@ int run(Host& driver, bool prepared, const host::HostOptions& options, const std
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (host::isOpenGlProbe()) host::runOpenGlProbe();
     host::HostOptions options;
     std::string error;
     switch (host::parseOptions(argc, argv, options, error)) {

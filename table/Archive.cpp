@@ -20,6 +20,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "table/MainScene.h"
 #include "table/PilePosition.h"
+#include "table/TableModel.h"
 
 namespace {
 
@@ -49,10 +50,7 @@ struct ArchiveHelpers {
     // The waste without the cards of a draw still landing.
     static std::vector<BasePoker*> landedWaste(const MainScene& table) {
         std::vector<BasePoker*> waste = table._dealVector;
-        std::erase_if(waste, [&table](BasePoker* poker) {
-            return std::find(table._landingDraw.begin(), table._landingDraw.end(), poker) !=
-                   table._landingDraw.end();
-        });
+        std::erase_if(waste, [&table](BasePoker* poker) { return table.isLandingDraw(poker); });
         return waste;
     }
 
@@ -71,10 +69,9 @@ struct ArchiveHelpers {
         for (BasePoker* poker : table._beganVector)
             piles[BasePoker::kStockSlot].push_back({poker->getID(), false});
         piles[BasePoker::kWasteSlot] = fromList(landedWaste(table));
-        for (int slot = BasePoker::kFirstFoundationSlot; slot < BasePoker::kSlotCount; ++slot) {
-            if (slot < static_cast<int>(table._emptyVector.size()))
-                piles[slot] = fromChain(table._emptyVector[slot]);
-        }
+        const Piles standing = table.tableModel().piles;
+        std::copy(standing.begin() + BasePoker::kFirstFoundationSlot, standing.end(),
+                  piles.begin() + BasePoker::kFirstFoundationSlot);
         return piles;
     }
 
@@ -174,11 +171,6 @@ struct ArchiveHelpers {
         if (!table._dealVector.empty()) table._dealVector.back()->setTouchEnabled(true);
     }
 
-    static void link(BasePoker* below, BasePoker* poker) {
-        below->setNextPoker(poker);
-        poker->setPrePoker(below);
-    }
-
     static void restoreFoundation(MainScene& table, int slot, const Pile& pile) {
         BasePoker* below = table._emptyVector[slot];
         for (const PileCard& saved : pile) {
@@ -189,7 +181,7 @@ struct ArchiveHelpers {
             poker->setLocation(table._emptyPosition[slot]);
             poker->setZOrder(MainScene::kPileZOrder);
             poker->setTouchEnabled(true);
-            link(below, poker);
+            MainScene::link(below, poker);
             below = poker;
         }
     }
@@ -202,14 +194,9 @@ struct ArchiveHelpers {
             if (saved.up) poker->setShowing(true);
             poker->setRowPosition(slot);
             poker->setZOrder(MainScene::kPileZOrder);
-            engine::Vec2 position = table._emptyPosition[slot];
-            if (!below->isEmptyPoker()) {
-                position = below->getPosition() +
-                           engine::Vec2(0, below->isShowing() ? table._showSpace : table._hideSpace);
-            }
-            poker->setLocation(position);
+            poker->setLocation(table.columnPlace(below, slot));
             if (saved.up) poker->setTouchEnabled(true);
-            link(below, poker);
+            MainScene::link(below, poker);
             below = poker;
         }
     }
@@ -273,6 +260,48 @@ void MainScene::archivePoker() {
     data->setArchieveCounters({data->getCurStepsIdx() - unlanded, data->getCurScore(),
                                data->getCurMoveTimes() - unlanded, data->getCurPlayTime(),
                                data->getCurFlipNumber()});
+}
+
+tablemodel::TableModel MainScene::tableModel() const {
+    tablemodel::TableModel model;
+    model.piles[BasePoker::kStockSlot] = ArchiveHelpers::fromList(_beganVector);
+    model.piles[BasePoker::kWasteSlot] = ArchiveHelpers::fromList(_dealVector);
+    for (int slot = BasePoker::kFirstFoundationSlot; slot < static_cast<int>(_emptyVector.size()); ++slot)
+        model.piles[slot] = ArchiveHelpers::fromChain(_emptyVector[slot]);
+    for (BasePoker* poker : _extraVector) model.cycle.push_back(poker->getID());
+    for (BasePoker* poker : _pokerVector) model.cardOrder.push_back(poker->getID());
+    return model;
+}
+
+std::string MainScene::validate() const {
+    if (_pokerVector.empty()) return "";
+    const tablemodel::TableModel model = tableModel();
+    if (std::string fault = tablemodel::validate(model); !fault.empty()) return fault;
+    auto linksFault = [](const BasePoker* poker) -> std::string {
+        const BasePoker* above = poker->getNextPoker();
+        if (above && above->getPrePoker() != poker)
+            return "a card above does not lie on card " + std::to_string(poker->getID());
+        const BasePoker* below = poker->getPrePoker();
+        if (below && below->getNextPoker() != poker)
+            return "card " + std::to_string(poker->getID()) + " lies on a card that does not hold it";
+        return "";
+    };
+    for (const BasePoker* slot : _emptyVector) {
+        if (std::string fault = linksFault(slot); !fault.empty()) return fault;
+    }
+    int showing = 0;
+    for (BasePoker* poker : _pokerVector) {
+        if (std::string fault = linksFault(poker); !fault.empty()) return fault;
+        // A draw still landing keeps the stock's slot index until its last card lands.
+        if (!isLandingDraw(poker) && model.slotOf(poker->getID()) != poker->getRowPosition())
+            return "card " + std::to_string(poker->getID()) + " carries slot " +
+                   std::to_string(poker->getRowPosition());
+        showing += poker->isShowing() ? 1 : 0;
+    }
+    if (showing != DataManager::getInstance()->getShowingNumber())
+        return std::to_string(showing) + " cards show their face, the count says " +
+               std::to_string(DataManager::getInstance()->getShowingNumber());
+    return "";
 }
 
 bool MainScene::isArchiveComplete() const {

@@ -3,18 +3,16 @@
 // With nothing playable the hint points at the stock: its top card, or the
 // empty stock slot when only a recycle is left.
 //
-// The four tests are the move rules without committing anything; only the
-// top card of the waste and of each column is ever suggested.
+// The search is the taps' (TableModel's) without committing anything; only
+// the top card of the waste and of each column is ever suggested.
 #include "audio/MusicManager.h"
 #include "cards/Shake.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/Sprite.h"
 #include "table/MainScene.h"
-#include "table/MoveRules.h"
+#include "table/TableModel.h"
 
 namespace {
-
-using namespace moverules;
 
 constexpr const char* kGlowFile = "animation/Glimmer_huangdi.png";
 // The automatic hint shows once the idle count passes this many seconds.
@@ -32,6 +30,10 @@ constexpr float kStockBlinkDuration = 0.15f;
 }  // namespace
 
 struct HintHelpers {
+    static bool fits(const MainScene& table, const BasePoker* poker, tablemodel::Rule rule) {
+        return tablemodel::destinationByRule(table.tableModel(), poker->getID(), rule).has_value();
+    }
+
     // The endless fade-out / fade-in of the glow.
     static engine::Action* glowPulse() {
         return engine::Paced::create(
@@ -110,9 +112,9 @@ void MainScene::promptPoker(int mode) {
 }
 
 BasePoker* MainScene::checkPrompt() {
-    auto playable = [this](BasePoker* poker) {
-        return checkAAndOrderPrompt(poker) || checkPokerAndOrderPrompt(poker) ||
-               checkKAndOrderPrompt(poker) || checkPokerAndDealPrompt(poker);
+    const tablemodel::TableModel model = tableModel();
+    auto playable = [&model](BasePoker* poker) {
+        return tablemodel::findDestination(model, poker->getID()).has_value();
     };
     if (!_dealVector.empty() && playable(_dealVector.back())) return _dealVector.back();
     for (int slot = BasePoker::kFirstTableauSlot; slot <= BasePoker::kLastTableauSlot; ++slot) {
@@ -125,37 +127,17 @@ BasePoker* MainScene::checkPrompt() {
 }
 
 bool MainScene::checkAAndOrderPrompt(BasePoker* poker) {
-    if (!isLoneAce(poker)) return false;
-    for (int slot = BasePoker::kFirstFoundationSlot; slot <= BasePoker::kLastFoundationSlot; ++slot) {
-        if (slot < static_cast<int>(_emptyVector.size()) &&
-            isEmptySlotOfAnotherPile(poker, _emptyVector[slot])) {
-            return true;
-        }
-    }
-    return false;
+    return HintHelpers::fits(*this, poker, tablemodel::Rule::AceToEmptyFoundation);
 }
 
 bool MainScene::checkPokerAndOrderPrompt(BasePoker* poker) {
-    for (BasePoker* top : _pokerVector) {
-        if (isTopOfAnotherPile(poker, top) && fitsOnFoundationCard(poker, top)) return true;
-    }
-    return false;
+    return HintHelpers::fits(*this, poker, tablemodel::Rule::OntoFoundationCard);
 }
 
 bool MainScene::checkKAndOrderPrompt(BasePoker* poker) {
-    if (!isKing(poker)) return false;
-    for (int slot = BasePoker::kFirstTableauSlot; slot <= BasePoker::kLastTableauSlot; ++slot) {
-        if (slot < static_cast<int>(_emptyVector.size()) &&
-            isEmptySlotOfAnotherPile(poker, _emptyVector[slot])) {
-            return true;
-        }
-    }
-    return false;
+    return HintHelpers::fits(*this, poker, tablemodel::Rule::KingToEmptyColumn);
 }
 
 bool MainScene::checkPokerAndDealPrompt(BasePoker* poker) {
-    for (BasePoker* top : _pokerVector) {
-        if (isTopOfAnotherPile(poker, top) && fitsOnColumnCard(poker, top)) return true;
-    }
-    return false;
+    return HintHelpers::fits(*this, poker, tablemodel::Rule::OntoColumnCard);
 }

@@ -14,7 +14,7 @@
 //   Hint.cpp       on-demand and automatic hint
 //   Undo.cpp       undo
 //   Win.cpp        win sequence, playParticale
-//   Archive.cpp    saved-game save and restore
+//   Archive.cpp    saved-game save and restore; the table as a TableModel, validate
 //   Appearance.cpp background, card back and hand-mode callbacks, toolbar handlers
 //
 // Everything runs on the engine's rendering thread; the table has no locks.
@@ -28,6 +28,10 @@
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/Widget.h"
+
+namespace tablemodel {
+struct TableModel;
+}
 
 namespace engine {
 class Label;
@@ -195,6 +199,14 @@ class MainScene : public engine::Layer {
     // The table of the running scene, or null before the launch and after the end.
     static MainScene* getRunningTable();
 
+    // --- the rules' view of the table --------------------------------------------------
+    // The piles, the cycle list and the card order as the card views hold them now.
+    tablemodel::TableModel tableModel() const;
+    // What is wrong with the table, empty when nothing: the model's invariants,
+    // the cards' links (each one's card below has it above), their slot
+    // indexes and the face-up count. A table with no cards is fine.
+    std::string validate() const;
+
     // --- read access for the table's helpers and tests ----------------------------------
     const engine::Size& getWinSize() const { return _winSize; }
     const int* getPokerOrder() const { return _pokerOrder; }
@@ -259,6 +271,16 @@ class MainScene : public engine::Layer {
     // Deal.cpp helpers
     // Steps 1-5 of a deal: flags, clearing, the stored game state, the labels.
     void resetForDeal();
+    // Lays `poker` on `below` (a card or a pile's slot), linked both ways.
+    static void link(BasePoker* below, BasePoker* poker);
+    // Where a card lies on `below` in column `slot`: on the slot, or one step
+    // above the card below (a face-up step or a face-down one).
+    engine::Vec2 columnPlace(const BasePoker* below, int slot) const;
+    // True for a card of the draw still landing.
+    bool isLandingDraw(const BasePoker* poker) const;
+    // The game in progress is no more: no undo log, no recycle count, no valid
+    // snapshot. Call inside the transaction that ends it.
+    static void forgetGameInProgress();
     // The rest: the cards, the deal sound, the chained deal, the ticks.
     void startDeal();
     // The deal's last step: the undealt cards become the stock.

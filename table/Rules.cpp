@@ -6,22 +6,25 @@
 //   foundation top T  - nothing on M, same suit, M one rank above T
 //   empty column      - M is a king (the run on it moves along)
 //   column top T      - opposite colour, M one rank below T (the run moves along)
-// A destination is never M's own pile (compared by slot index only). Every
-// search over cards walks _pokerVector from index 0 and the first match wins:
-// that order is the only tie-break.
+// The rules and the order they are tried in live in TableModel, asked with
+// the table's piles as they stand; among top cards _pokerVector's order is the
+// only tie-break. Each named check commits by one rule.
 //
 // None of this animates: the destination point is left in M's _startPostion
 // and the touch handling flies the card there.
+#include <array>
+#include <span>
+
 #include "cards/BasePoker.h"
 #include "data/DataManager.h"
 #include "engine/action/Actions.h"
 #include "engine/storage/KeyValueStore.h"
 #include "table/MainScene.h"
-#include "table/MoveRules.h"
+#include "table/TableModel.h"
 
 namespace {
 
-using namespace moverules;
+using tablemodel::Rule;
 
 constexpr float kTurnStepTime = 0.12f;  // each half of the squeeze that turns a card up
 constexpr float kTurnSqueezeX = 0.8f;
@@ -55,8 +58,7 @@ struct RulesHelpers {
                           cycleIndex);
         table->score(moving->getRowPosition(), toSlot);
         moving->setRowPosition(toSlot);
-        destination->setNextPoker(moving);
-        moving->setPrePoker(destination);
+        MainScene::link(destination, moving);
         table->addMoveTimes();
     }
 
@@ -75,17 +77,32 @@ struct RulesHelpers {
                target->getPosition() + engine::Vec2(0, table->_showSpace));
     }
 
-    // The first empty slot of [first, last] that is not M's own pile and, for
-    // a drop, whose box meets M's; -1 when none.
-    static int firstEmptySlot(const MainScene* table, const BasePoker* moving, int first, int last,
-                              bool mustOverlap) {
-        for (int slot = first; slot <= last && slot < static_cast<int>(table->_emptyVector.size()); ++slot) {
-            const BasePoker* slotNode = table->_emptyVector[slot];
-            if (!isEmptySlotOfAnotherPile(moving, slotNode)) continue;
-            if (mustOverlap && !boxesMeet(moving, slotNode)) continue;
-            return slot;
+    // Commits the move to the first destination the rules find, tried in this order.
+    static bool commitFirst(MainScene* table, BasePoker* moving, std::span<const Rule> rules,
+                            const tablemodel::Overlaps& overlaps) {
+        const tablemodel::TableModel model = table->tableModel();
+        for (Rule rule : rules) {
+            const auto place = tablemodel::destinationByRule(model, moving->getID(), rule, overlaps);
+            if (!place) continue;
+            if (place->onto < 0) {
+                commitToSlot(table, moving, place->slot);
+            } else if (BasePoker::isFoundationSlot(place->slot)) {
+                commitOnFoundationCard(table, moving, table->_pokerMap[place->onto]);
+            } else {
+                commitOnColumnCard(table, moving, table->_pokerMap[place->onto]);
+            }
+            return true;
         }
-        return -1;
+        return false;
+    }
+
+    // A drop's test: M's own box meets the empty slot's or the top card's.
+    static tablemodel::Overlaps overlapsOf(MainScene* table, const BasePoker* moving) {
+        return [table, moving](const tablemodel::Destination& place) {
+            const BasePoker* target =
+                place.onto < 0 ? table->_emptyVector[place.slot] : table->_pokerMap[place.onto];
+            return boxesMeet(moving, target);
+        };
     }
 
     // The squeeze that turns an uncovered card up: narrow and nudge, show the
@@ -104,92 +121,48 @@ struct RulesHelpers {
 };
 
 bool MainScene::checkClick(BasePoker* poker) {
-    const bool committed = checkAAndOrderClick(poker) || checkPokerAndOrderClick(poker) ||
-                           checkKAndOrderClick(poker) || checkPokerAndDealClick(poker);
-    if (!committed) return false;
+    if (!RulesHelpers::commitFirst(this, poker, tablemodel::kTapOrder, {})) return false;
     poker->setMoving(true);
     poker->setZOrder(kMovingZOrder);  // the run on it follows, bottom first
     return true;
 }
 
 bool MainScene::checkAAndOrderClick(BasePoker* poker) {
-    if (!isLoneAce(poker)) return false;
-    const int slot = RulesHelpers::firstEmptySlot(this, poker, BasePoker::kFirstFoundationSlot,
-                                                  BasePoker::kLastFoundationSlot, false);
-    if (slot < 0) return false;
-    RulesHelpers::commitToSlot(this, poker, slot);
-    return true;
+    return RulesHelpers::commitFirst(this, poker, std::array{Rule::AceToEmptyFoundation}, {});
 }
 
 bool MainScene::checkPokerAndOrderClick(BasePoker* poker) {
-    if (poker->getNextPoker() != nullptr) return false;
-    for (BasePoker* target : _pokerVector) {
-        if (target == poker || !isTopOfAnotherPile(poker, target)) continue;
-        if (!fitsOnFoundationCard(poker, target)) continue;
-        RulesHelpers::commitOnFoundationCard(this, poker, target);
-        return true;
-    }
-    return false;
+    return RulesHelpers::commitFirst(this, poker, std::array{Rule::OntoFoundationCard}, {});
 }
 
 bool MainScene::checkKAndOrderClick(BasePoker* poker) {
-    if (!isKing(poker)) return false;
-    const int slot = RulesHelpers::firstEmptySlot(this, poker, BasePoker::kFirstTableauSlot,
-                                                  BasePoker::kLastTableauSlot, false);
-    if (slot < 0) return false;
-    RulesHelpers::commitToSlot(this, poker, slot);
-    return true;
+    return RulesHelpers::commitFirst(this, poker, std::array{Rule::KingToEmptyColumn}, {});
 }
 
 bool MainScene::checkPokerAndDealClick(BasePoker* poker) {
-    for (BasePoker* target : _pokerVector) {
-        if (target == poker || !isTopOfAnotherPile(poker, target)) continue;
-        if (!fitsOnColumnCard(poker, target)) continue;
-        RulesHelpers::commitOnColumnCard(this, poker, target);
-        return true;
-    }
-    return false;
+    return RulesHelpers::commitFirst(this, poker, std::array{Rule::OntoColumnCard}, {});
 }
 
 bool MainScene::checkMoveCollide(BasePoker* poker) {
     // Only a card the drag has marked is dropped anywhere.
     if (!poker->isMoving()) return false;
-    return checkAAndOrder(poker) || checkKAndOrder(poker) || checkPokerAndAll(poker);
+    return RulesHelpers::commitFirst(this, poker, tablemodel::kDropOrder,
+                                     RulesHelpers::overlapsOf(this, poker));
 }
 
 bool MainScene::checkAAndOrder(BasePoker* poker) {
-    if (!isLoneAce(poker)) return false;
-    const int slot = RulesHelpers::firstEmptySlot(this, poker, BasePoker::kFirstFoundationSlot,
-                                                  BasePoker::kLastFoundationSlot, true);
-    if (slot < 0) return false;
-    RulesHelpers::commitToSlot(this, poker, slot);
-    return true;
+    return RulesHelpers::commitFirst(this, poker, std::array{Rule::AceToEmptyFoundation},
+                                     RulesHelpers::overlapsOf(this, poker));
 }
 
 bool MainScene::checkKAndOrder(BasePoker* poker) {
-    if (!isKing(poker)) return false;
-    const int slot = RulesHelpers::firstEmptySlot(this, poker, BasePoker::kFirstTableauSlot,
-                                                  BasePoker::kLastTableauSlot, true);
-    if (slot < 0) return false;
-    RulesHelpers::commitToSlot(this, poker, slot);
-    return true;
+    return RulesHelpers::commitFirst(this, poker, std::array{Rule::KingToEmptyColumn},
+                                     RulesHelpers::overlapsOf(this, poker));
 }
 
 bool MainScene::checkPokerAndAll(BasePoker* poker) {
-    // List order decides between two overlapped legal tops, not the size of the overlap.
-    for (BasePoker* target : _pokerVector) {
-        if (target == poker || !isTopOfAnotherPile(poker, target)) continue;
-        if (!boxesMeet(poker, target)) continue;
-        if (fitsOnFoundationCard(poker, target)) {
-            RulesHelpers::commitOnFoundationCard(this, poker, target);
-            return true;
-        }
-        if (fitsOnColumnCard(poker, target)) {
-            RulesHelpers::commitOnColumnCard(this, poker, target);
-            return true;
-        }
-    }
-    return false;
+    return RulesHelpers::commitFirst(this, poker, std::array{Rule::OntoTopCard},
+                                     RulesHelpers::overlapsOf(this, poker));
 }
 
 bool MainScene::checkFlip(BasePoker* poker) {

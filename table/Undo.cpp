@@ -21,7 +21,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Layout.h"
 #include "table/MainScene.h"
-#include "table/MoveRules.h"
+#include "table/TableModel.h"
 
 namespace {
 
@@ -40,19 +40,6 @@ struct UndoHelpers {
         return nullptr;
     }
 
-    static void link(BasePoker* below, BasePoker* poker) {
-        below->setNextPoker(poker);
-        poker->setPrePoker(below);
-    }
-
-    // Where a card lies in its column: on the slot, or one step above the card below.
-    static engine::Vec2 columnPlace(const MainScene& table, BasePoker* poker) {
-        BasePoker* below = poker->getPrePoker();
-        if (!below || below->isEmptyPoker()) return table._emptyPosition[poker->getRowPosition()];
-        return below->getPosition() +
-               engine::Vec2(0, below->isShowing() ? table._showSpace : table._hideSpace);
-    }
-
     // The card the undone move had turned up lies face down again and, as at
     // the deal, takes no touch. A turn-over still running would turn it back
     // up, so it is stopped and the card put back to its plain size and place first.
@@ -61,7 +48,7 @@ struct UndoHelpers {
             poker->stopAllActionsByTag(MainScene::kCardAnimationTag);
             poker->setScale(1.0f);
             if (BasePoker::isTableauSlot(poker->getRowPosition()))
-                poker->setPosition(columnPlace(table, poker));
+                poker->setPosition(table.columnPlace(poker->getPrePoker(), poker->getRowPosition()));
         }
         poker->setShowing(false);
         poker->setTouchEnabled(false);
@@ -70,11 +57,11 @@ struct UndoHelpers {
     static engine::Vec2 backOnColumn(MainScene& table, BasePoker* poker, int slot, bool turnedUp) {
         BasePoker* top = table._emptyVector[slot]->getLastPoker();
         if (!top) {
-            link(table._emptyVector[slot], poker);
+            MainScene::link(table._emptyVector[slot], poker);
             return table._emptyPosition[slot];
         }
         if (turnedUp) turnDownAgain(table, top);
-        link(top, poker);
+        MainScene::link(top, poker);
         return top->getPosition() + engine::Vec2(0, turnedUp ? table._hideSpace : table._showSpace);
     }
 
@@ -82,9 +69,9 @@ struct UndoHelpers {
         BasePoker* top = table._emptyVector[slot]->getLastPoker();
         if (top) {
             if (turnedUp) turnDownAgain(table, top);
-            link(top, poker);
+            MainScene::link(top, poker);
         } else {
-            link(table._emptyVector[slot], poker);
+            MainScene::link(table._emptyVector[slot], poker);
         }
         return table._emptyPosition[slot];
     }
@@ -121,24 +108,6 @@ struct UndoHelpers {
         int index = wasteInCycle;
         if (cycleIndex >= 0 && cycleIndex <= wasteInCycle) index = cycleIndex;
         cycle.insert(cycle.begin() + index, poker);
-        repairCycleList(table);
-    }
-
-    // Keeps the waste cards in their cycle order, adds any waste card missing
-    // from it at the end of the waste section, drops everything that is neither
-    // stock nor waste, and lists the stock after them in stock order.
-    static void repairCycleList(MainScene& table) {
-        const std::set<BasePoker*> waste(table._dealVector.begin(), table._dealVector.end());
-        std::vector<BasePoker*> repaired;
-        std::set<BasePoker*> seen;
-        for (BasePoker* poker : table._extraVector) {
-            if (waste.count(poker) && seen.insert(poker).second) repaired.push_back(poker);
-        }
-        for (BasePoker* poker : table._dealVector) {
-            if (seen.insert(poker).second) repaired.push_back(poker);
-        }
-        repaired.insert(repaired.end(), table._beganVector.begin(), table._beganVector.end());
-        table._extraVector = std::move(repaired);
     }
 
     // Why a card move cannot be taken back on this table, or null when it can:
@@ -159,7 +128,8 @@ struct UndoHelpers {
         BasePoker* top = table._emptyVector[from]->getLastPoker();
         if (from == BasePoker::kWasteSlot) return nullptr;
         if (BasePoker::isFoundationSlot(from)) {
-            const bool fits = top ? moverules::fitsOnFoundationCard(poker, top) : moverules::isLoneAce(poker);
+            const bool fits = top ? tablemodel::fitsOnFoundation(poker->getID(), top->getID())
+                                  : cardids::rankOf(poker->getID()) == tablemodel::kAceRank;
             return fits ? nullptr : "its card does not fit its old foundation";
         }
         // A column's top counts as face up even while its turn-over still runs.
@@ -168,7 +138,7 @@ struct UndoHelpers {
             BasePoker* below = top ? top->getPrePoker() : nullptr;
             if (!below || (!below->isEmptyPoker() && below->isShowing()))
                 return "it turned up no card of its old column";
-        } else if (top && !moverules::fitsOnColumnCard(poker, top)) {
+        } else if (top && !tablemodel::fitsOnColumn(poker->getID(), top->getID())) {
             return "its card does not fit its old column";
         }
         return nullptr;
@@ -325,7 +295,6 @@ struct UndoHelpers {
         } else {
             undoSeveralCardTurn(table, step.pokerDelete);
         }
-        repairCycleList(table);
         DataManager::getInstance()->reduceCurSteps();
     }
 };

@@ -91,9 +91,7 @@ struct WinHelpers {
         DataManager* data = DataManager::getInstance();
         engine::KeyValueStore::Batch batch;
         data->countGameWon();
-        data->setCurStepsIdx(0);
-        data->setArchieveSucessBool(false);
-        data->setCurFlipNumber(0);
+        MainScene::forgetGameInProgress();
         for (int slot = 0; slot < BasePoker::kSlotCount; ++slot) data->setMaxVectorNumber(slot, 0);
     }
 
@@ -167,8 +165,7 @@ struct WinHelpers {
 
     static void land(MainScene* table, BasePoker* poker, int target, bool isLast) {
         BasePoker* top = foundationTop(table, target);
-        top->setNextPoker(poker);
-        poker->setPrePoker(top);
+        MainScene::link(top, poker);
         poker->setRowPosition(target);
         poker->setZOrder(MainScene::kPileZOrder);
         table->playParticale(poker->getType(), poker->getPosition());

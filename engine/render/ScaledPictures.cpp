@@ -29,33 +29,28 @@ void flipSurface(SDL_Surface* surface, SDL_RendererFlip flip) {
 
 }  // namespace
 
-ScaledPictures::~ScaledPictures() {
-    for (Entry& entry : _entries) SDL_DestroyTexture(entry.texture);
-}
-
 SDL_Texture* ScaledPictures::get(const Texture& picture, int density, int w, int h, SDL_RendererFlip flip) {
     for (Entry& entry : _entries) {
         if (entry.picture == picture.id() && entry.density == density && entry.w == w && entry.h == h &&
             entry.flip == flip) {
             entry.used = true;
-            return entry.texture;
+            return entry.texture.get();
         }
     }
     SDL_Surface* source = picture.surfaceFor(density);
     if (!source || w <= 0 || h <= 0) return nullptr;
-    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, source->format->format);
+    const SdlHandle<SDL_Surface> scaled(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, source->format->format));
     if (!scaled) return nullptr;
     // A plain copy of the scaled pixels: the blend happens when the copy is drawn.
     SDL_BlendMode sourceBlend;
     SDL_GetSurfaceBlendMode(source, &sourceBlend);
     SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-    const bool ok = SDL_BlitScaled(source, nullptr, scaled, nullptr) == 0;
+    const bool ok = SDL_BlitScaled(source, nullptr, scaled.get(), nullptr) == 0;
     SDL_SetSurfaceBlendMode(source, sourceBlend);
-    if (ok && flip != SDL_FLIP_NONE) flipSurface(scaled, flip);
-    SDL_Texture* texture = ok ? SDL_CreateTextureFromSurface(_renderer, scaled) : nullptr;
-    SDL_FreeSurface(scaled);
+    if (ok && flip != SDL_FLIP_NONE) flipSurface(scaled.get(), flip);
+    SDL_Texture* texture = ok ? SDL_CreateTextureFromSurface(_renderer, scaled.get()) : nullptr;
     picture.releasePixels(density);  // the copy is made: the picture need not keep its pixels for it
-    if (texture) _entries.push_back({picture.id(), density, w, h, flip, texture, true});
+    if (texture) _entries.push_back({picture.id(), density, w, h, flip, SdlHandle<SDL_Texture>(texture), true});
     return texture;
 }
 
@@ -65,7 +60,6 @@ void ScaledPictures::endFrame() {
             entry.used = false;
             return false;
         }
-        SDL_DestroyTexture(entry.texture);
         return true;
     });
 }

@@ -2,13 +2,15 @@
 // scaled picture that stays (a dragged run at 1.04, a card at another frame's
 // scale) is a plain copy each frame rather than a scaled blend. A copy lives
 // while it is asked for in every built frame. Owned by a Renderer, for its
-// SDL renderer; destroy it before that renderer.
+// SDL renderer; destroy it before that renderer (its copies go with it).
 #pragma once
 
 #include <SDL_render.h>
 
 #include <cstdint>
 #include <vector>
+
+#include "engine/render/SdlHandle.h"
 
 namespace engine {
 
@@ -17,7 +19,6 @@ class Texture;
 class ScaledPictures {
   public:
     explicit ScaledPictures(SDL_Renderer* renderer) : _renderer(renderer) {}
-    ~ScaledPictures();
     ScaledPictures(const ScaledPictures&) = delete;
     ScaledPictures& operator=(const ScaledPictures&) = delete;
 
@@ -32,7 +33,7 @@ class ScaledPictures {
         uint64_t picture;
         int density, w, h;
         SDL_RendererFlip flip;
-        SDL_Texture* texture;
+        SdlHandle<SDL_Texture> texture;
         bool used;
     };
     SDL_Renderer* _renderer;

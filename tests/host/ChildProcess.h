@@ -40,6 +40,7 @@ class Interactive {
     bool readLine(std::string& line, int timeoutSeconds = 30);
     // Closes its input and waits; the exit status.
     int finish();
+    pid_t pid() const { return _pid; }
 
   private:
     pid_t _pid = -1;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -159,6 +160,28 @@ TEST_F(WindowTest, TheWindowShowsTheFrameOnBothDrawingPaths) {
         SDL_FreeSurface(frame);
         EXPECT_EQ(klondike.finish(), 0);
     }
+}
+
+// Asking OpenGL which renderer it has loads its driver (a software rasteriser
+// maps some 50 MB of libraries for good); the window asks through a child, so
+// a window that then draws in software never carries the driver.
+TEST_F(WindowTest, TheWindowDrawingInSoftwareCarriesNoOpenGlDriver) {
+    VirtualDisplay display;
+    std::string why;
+    if (!display.start(1280, 1024, why)) GTEST_SKIP() << why;
+    Interactive klondike({"--script", "-", "--assets", KLONDIKE_TEST_ASSETS, "--data-dir", path("data")},
+                         {display.environmentEntry(), "SDL_AUDIODRIVER=dummy", "KLONDIKE_RENDERER"});
+    rapidjson::Document dealt;
+    ASSERT_TRUE(dumpAfter(klondike, "wait 1", dealt));
+    std::ifstream maps("/proc/" + std::to_string(klondike.pid()) + "/maps");
+    ASSERT_TRUE(maps.is_open());
+    std::string line;
+    while (std::getline(maps, line)) {
+        for (const char* driver : {"_dri.so", "libLLVM", "libGLX_mesa"}) {
+            EXPECT_EQ(line.find(driver), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(klondike.finish(), 0);
 }
 
 TEST_F(WindowTest, EscapeIsTheBackKeyAndClosingTheWindowEndsTheEngineSoTheTableSaves) {

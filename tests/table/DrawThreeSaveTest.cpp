@@ -296,6 +296,7 @@ TEST_P(DrawThreeRandomPlay, StockAndWasteFollowTheModelThroughSavesRelaunchesAnd
         ASSERT_EQ(seen.stock, model.now.stock) << trail;
         ASSERT_EQ(seen.waste, model.now.waste) << trail;
         ASSERT_EQ(cycleListFault(game.table()), "") << trail;
+        ASSERT_EQ(game.table()->validate(), "") << trail;
         ASSERT_EQ(data->getCurStepsIdx(), static_cast<int>(model.undo.size())) << trail;
         if (!game.table()->isRunning()) break;  // won
     }
