@@ -50,10 +50,7 @@ struct ArchiveHelpers {
     // The waste without the cards of a draw still landing.
     static std::vector<BasePoker*> landedWaste(const MainScene& table) {
         std::vector<BasePoker*> waste = table._dealVector;
-        std::erase_if(waste, [&table](BasePoker* poker) {
-            return std::find(table._landingDraw.begin(), table._landingDraw.end(), poker) !=
-                   table._landingDraw.end();
-        });
+        std::erase_if(waste, [&table](BasePoker* poker) { return table.isLandingDraw(poker); });
         return waste;
     }
 
@@ -174,11 +171,6 @@ struct ArchiveHelpers {
         if (!table._dealVector.empty()) table._dealVector.back()->setTouchEnabled(true);
     }
 
-    static void link(BasePoker* below, BasePoker* poker) {
-        below->setNextPoker(poker);
-        poker->setPrePoker(below);
-    }
-
     static void restoreFoundation(MainScene& table, int slot, const Pile& pile) {
         BasePoker* below = table._emptyVector[slot];
         for (const PileCard& saved : pile) {
@@ -189,7 +181,7 @@ struct ArchiveHelpers {
             poker->setLocation(table._emptyPosition[slot]);
             poker->setZOrder(MainScene::kPileZOrder);
             poker->setTouchEnabled(true);
-            link(below, poker);
+            MainScene::link(below, poker);
             below = poker;
         }
     }
@@ -202,14 +194,9 @@ struct ArchiveHelpers {
             if (saved.up) poker->setShowing(true);
             poker->setRowPosition(slot);
             poker->setZOrder(MainScene::kPileZOrder);
-            engine::Vec2 position = table._emptyPosition[slot];
-            if (!below->isEmptyPoker()) {
-                position = below->getPosition() +
-                           engine::Vec2(0, below->isShowing() ? table._showSpace : table._hideSpace);
-            }
-            poker->setLocation(position);
+            poker->setLocation(table.columnPlace(below, slot));
             if (saved.up) poker->setTouchEnabled(true);
-            link(below, poker);
+            MainScene::link(below, poker);
             below = poker;
         }
     }
@@ -306,8 +293,7 @@ std::string MainScene::validate() const {
     for (BasePoker* poker : _pokerVector) {
         if (std::string fault = linksFault(poker); !fault.empty()) return fault;
         // A draw still landing keeps the stock's slot index until its last card lands.
-        const bool landing = std::find(_landingDraw.begin(), _landingDraw.end(), poker) != _landingDraw.end();
-        if (!landing && model.slotOf(poker->getID()) != poker->getRowPosition())
+        if (!isLandingDraw(poker) && model.slotOf(poker->getID()) != poker->getRowPosition())
             return "card " + std::to_string(poker->getID()) + " carries slot " +
                    std::to_string(poker->getRowPosition());
         showing += poker->isShowing() ? 1 : 0;

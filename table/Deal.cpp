@@ -71,6 +71,16 @@ void MainScene::resetForDeal() {
     _isTiming = false;
 }
 
+void MainScene::link(BasePoker* below, BasePoker* poker) {
+    below->setNextPoker(poker);
+    poker->setPrePoker(below);
+}
+
+engine::Vec2 MainScene::columnPlace(const BasePoker* below, int slot) const {
+    if (!below || below->isEmptyPoker()) return _emptyPosition[slot];
+    return below->getPosition() + engine::Vec2(0, below->isShowing() ? _showSpace : _hideSpace);
+}
+
 void MainScene::forgetGameInProgress() {
     DataManager* data = DataManager::getInstance();
     data->setCurStepsIdx(0);
@@ -164,9 +174,7 @@ void MainScene::dealAR(int row, int column, int index) {
 
     // Linked at once, before it lands: the card below is the one dealt to
     // the same column one row earlier, or the column's slot.
-    BasePoker* below = row > 0 ? _pokerVector[row + index - kColumnCount] : _emptyVector[slot];
-    below->setNextPoker(poker);
-    poker->setPrePoker(below);
+    link(row > 0 ? _pokerVector[row + index - kColumnCount] : _emptyVector[slot], poker);
 }
 
 void MainScene::finishDeal(int index) {

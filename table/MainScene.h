@@ -271,6 +271,13 @@ class MainScene : public engine::Layer {
     // Deal.cpp helpers
     // Steps 1-5 of a deal: flags, clearing, the stored game state, the labels.
     void resetForDeal();
+    // Lays `poker` on `below` (a card or a pile's slot), linked both ways.
+    static void link(BasePoker* below, BasePoker* poker);
+    // Where a card lies on `below` in column `slot`: on the slot, or one step
+    // above the card below (a face-up step or a face-down one).
+    engine::Vec2 columnPlace(const BasePoker* below, int slot) const;
+    // True for a card of the draw still landing.
+    bool isLandingDraw(const BasePoker* poker) const;
     // The game in progress is no more: no undo log, no recycle count, no valid
     // snapshot. Call inside the transaction that ends it.
     static void forgetGameInProgress();

@@ -58,8 +58,7 @@ struct RulesHelpers {
                           cycleIndex);
         table->score(moving->getRowPosition(), toSlot);
         moving->setRowPosition(toSlot);
-        destination->setNextPoker(moving);
-        moving->setPrePoker(destination);
+        MainScene::link(destination, moving);
         table->addMoveTimes();
     }
 

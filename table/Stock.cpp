@@ -181,6 +181,10 @@ void MainScene::recordDraw(BasePoker* top, int count) {
     data->addCurSteps(top->getID(), top->getRowPosition(), data->getCurScore(), false, count);
 }
 
+bool MainScene::isLandingDraw(const BasePoker* poker) const {
+    return std::find(_landingDraw.begin(), _landingDraw.end(), poker) != _landingDraw.end();
+}
+
 int MainScene::findExtraVectorPoker(BasePoker* poker) {
     auto found = std::find(_extraVector.begin(), _extraVector.end(), poker);
     return static_cast<int>(found - _extraVector.begin());

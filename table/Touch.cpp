@@ -156,8 +156,7 @@ void MainScene::onPokerEvt(engine::Ref* sender, engine::TouchEventType type) {
     // would leave it in the waste list as well as on its new pile. A touch
     // that began so is ignored to its end, also once the card has landed: its
     // grab offset and return point belong to the flight.
-    if (type == engine::TouchEventType::Began)
-        _ignoredTouch = std::find(_landingDraw.begin(), _landingDraw.end(), poker) != _landingDraw.end();
+    if (type == engine::TouchEventType::Began) _ignoredTouch = isLandingDraw(poker);
     if (_ignoredTouch) return;
     switch (type) {
         case engine::TouchEventType::Began:

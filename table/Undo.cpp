@@ -40,19 +40,6 @@ struct UndoHelpers {
         return nullptr;
     }
 
-    static void link(BasePoker* below, BasePoker* poker) {
-        below->setNextPoker(poker);
-        poker->setPrePoker(below);
-    }
-
-    // Where a card lies in its column: on the slot, or one step above the card below.
-    static engine::Vec2 columnPlace(const MainScene& table, BasePoker* poker) {
-        BasePoker* below = poker->getPrePoker();
-        if (!below || below->isEmptyPoker()) return table._emptyPosition[poker->getRowPosition()];
-        return below->getPosition() +
-               engine::Vec2(0, below->isShowing() ? table._showSpace : table._hideSpace);
-    }
-
     // The card the undone move had turned up lies face down again and, as at
     // the deal, takes no touch. A turn-over still running would turn it back
     // up, so it is stopped and the card put back to its plain size and place first.
@@ -61,7 +48,7 @@ struct UndoHelpers {
             poker->stopAllActionsByTag(MainScene::kCardAnimationTag);
             poker->setScale(1.0f);
             if (BasePoker::isTableauSlot(poker->getRowPosition()))
-                poker->setPosition(columnPlace(table, poker));
+                poker->setPosition(table.columnPlace(poker->getPrePoker(), poker->getRowPosition()));
         }
         poker->setShowing(false);
         poker->setTouchEnabled(false);
@@ -70,11 +57,11 @@ struct UndoHelpers {
     static engine::Vec2 backOnColumn(MainScene& table, BasePoker* poker, int slot, bool turnedUp) {
         BasePoker* top = table._emptyVector[slot]->getLastPoker();
         if (!top) {
-            link(table._emptyVector[slot], poker);
+            MainScene::link(table._emptyVector[slot], poker);
             return table._emptyPosition[slot];
         }
         if (turnedUp) turnDownAgain(table, top);
-        link(top, poker);
+        MainScene::link(top, poker);
         return top->getPosition() + engine::Vec2(0, turnedUp ? table._hideSpace : table._showSpace);
     }
 
@@ -82,9 +69,9 @@ struct UndoHelpers {
         BasePoker* top = table._emptyVector[slot]->getLastPoker();
         if (top) {
             if (turnedUp) turnDownAgain(table, top);
-            link(top, poker);
+            MainScene::link(top, poker);
         } else {
-            link(table._emptyVector[slot], poker);
+            MainScene::link(table._emptyVector[slot], poker);
         }
         return table._emptyPosition[slot];
     }

@@ -165,8 +165,7 @@ struct WinHelpers {
 
     static void land(MainScene* table, BasePoker* poker, int target, bool isLast) {
         BasePoker* top = foundationTop(table, target);
-        top->setNextPoker(poker);
-        poker->setPrePoker(top);
+        MainScene::link(top, poker);
         poker->setRowPosition(target);
         poker->setZOrder(MainScene::kPileZOrder);
         table->playParticale(poker->getType(), poker->getPosition());

@@ -129,4 +129,28 @@ TEST(PlayInvariants, RandomPlayKeepsOneConsistentTable) {
     }
 }
 
+// validate() speaks up for what the views can get wrong beside the piles.
+TEST(PlayInvariants, ValidateNamesABrokenLinkASlotIndexAndTheFaceUpCount) {
+    PlayTable play;
+    play.game.launch();
+    ASSERT_TRUE(play.game.waitForDeal());
+    ASSERT_EQ(play.table()->validate(), "");
+    BasePoker* top = play.game.slot(12)->getLastPoker();
+    BasePoker* below = top->getPrePoker();
+    ASSERT_TRUE(top && below);
+
+    top->setPrePoker(nullptr);
+    EXPECT_NE(play.table()->validate(), "") << "a card held by one it does not lie on";
+    top->setPrePoker(below);
+
+    top->setRowPosition(11);
+    EXPECT_NE(play.table()->validate(), "") << "a card carrying another pile's slot";
+    top->setRowPosition(12);
+
+    play.data()->setShowingNumber(play.data()->getShowingNumber() + 1);
+    EXPECT_NE(play.table()->validate(), "") << "a face-up count that is off";
+    play.data()->setShowingNumber(play.data()->getShowingNumber() - 1);
+    EXPECT_EQ(play.table()->validate(), "");
+}
+
 }  // namespace
