@@ -1,6 +1,7 @@
 #include "table/TableModel.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace tablemodel {
@@ -25,9 +26,16 @@ std::optional<Destination> firstEmptySlot(const TableModel& model, int ownSlot, 
 template <typename Fits>
 std::optional<Destination> firstTopCard(const TableModel& model, int card, int ownSlot,
                                         const Overlaps& overlaps, Fits fits) {
+    std::array<int, kCardCount> slotOfTop;
+    slotOfTop.fill(-1);
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const Pile& pile = model.piles[slot];
+        if (!pile.empty() && pile.back().id >= 0 && pile.back().id < kCardCount)
+            slotOfTop[pile.back().id] = slot;
+    }
     for (int top : model.cardOrder) {
-        const int slot = model.slotOf(top);
-        if (top == card || slot == ownSlot || !model.isTop(top)) continue;
+        const int slot = top >= 0 && top < kCardCount ? slotOfTop[top] : -1;
+        if (slot < 0 || top == card || slot == ownSlot) continue;
         const Destination place{slot, top};
         if (overlaps && !overlaps(place)) continue;
         if (fits(slot, top)) return place;
