@@ -136,6 +136,8 @@ class MainScene : public engine::Layer {
     static void slideWasteCard(BasePoker* poker, float duration, float dx);
     // True from a draw's tap until its last card has landed.
     bool isDrawLanding() const { return !_landingDraw.empty(); }
+    // The stock is empty and its last draw has landed: only then is the waste turned back.
+    bool isStockSpent() const { return _beganVector.empty() && !isDrawLanding(); }
 
     // --- 3.6 score, moves and clock ---------------------------------------------------
     // The per-frame tick (win detection), scheduled under kTickKey.

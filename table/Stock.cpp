@@ -193,7 +193,7 @@ int MainScene::findExtraVectorPoker(BasePoker* poker) {
 bool MainScene::resetFlipPoker() {
     // The stock is rebuilt from the cycle list, which holds the stock's cards
     // too: only an empty stock can take the waste back.
-    if (_dealVector.empty() || !_beganVector.empty() || isDrawLanding()) return false;
+    if (_dealVector.empty() || !isStockSpent()) return false;
     // The new stock is the cycle list in its order: the card turned first in
     // the last pass is turned first again; the cycle list itself is unchanged.
     const int count = static_cast<int>(_extraVector.size());

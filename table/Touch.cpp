@@ -188,7 +188,7 @@ void MainScene::dealLogic(BasePoker* poker) {
 void MainScene::onPokerEmptyEvt(engine::Ref* sender, engine::TouchEventType type) {
     if (type != engine::TouchEventType::Ended || !_isRunning) return;
     // The slot lies under the stock: only an empty stock, its last draw landed, is turned over.
-    if (!_beganVector.empty() || isDrawLanding()) return;
+    if (!isStockSpent()) return;
     MusicManager::getInstance()->playFanPai();  // also when there is nothing to turn over
     if (!_dealVector.empty()) {
         auto* stockSlot = dynamic_cast<BasePoker*>(sender);
