@@ -9,7 +9,7 @@
 namespace bridge {
 
 class DesktopBridge {
-public:
+  public:
     // Links opened by "rate" and "gotoMore" (empty: the request is only logged).
     static void setRateUrl(const std::string& url);
     static void setMoreUrl(const std::string& url);

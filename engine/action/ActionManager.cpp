@@ -28,8 +28,8 @@ void ActionManager::finish(size_t index) {
 
 void ActionManager::compact() {
     if (_updating) return;
-    auto keep = std::stable_partition(_entries.begin(), _entries.end(),
-                                      [](const Entry& e) { return !e.removed; });
+    auto keep =
+        std::stable_partition(_entries.begin(), _entries.end(), [](const Entry& e) { return !e.removed; });
     // Releasing may free a node whose destruction touches this manager again:
     // the entries leave the list first and let go when `gone` does.
     std::vector<Entry> gone(std::make_move_iterator(keep), std::make_move_iterator(_entries.end()));

@@ -15,7 +15,7 @@ class Action;
 class Node;
 
 class ActionManager {
-public:
+  public:
     ~ActionManager();
     void addAction(Action* action, Node* target, bool paused);
     void removeAction(Action* action);
@@ -42,7 +42,7 @@ public:
         return tags;
     }
 
-private:
+  private:
     // Holds its action and target; the action goes first when the entry does.
     struct Entry {
         RefPtr<Node> target;

@@ -18,7 +18,7 @@ struct AudioRequest {
 };
 
 class AudioPlayer {
-public:
+  public:
     virtual ~AudioPlayer() = default;
     // The current backend (the recording one until a host installs another).
     static AudioPlayer& getInstance();
@@ -31,14 +31,14 @@ public:
 };
 
 class RecordingAudioPlayer : public AudioPlayer {
-public:
+  public:
     unsigned playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override;
     void stopAllEffects() override;
     const std::vector<AudioRequest>& requests() const { return _requests; }
     // The requests since the last take (the scene dump's "audio").
     std::vector<AudioRequest> takeRequests();
 
-private:
+  private:
     std::vector<AudioRequest> _requests;
     size_t _taken = 0;
     unsigned _nextId = 1;

@@ -10,7 +10,7 @@ struct GraphicsContextAttributes {
 };
 
 class Application {
-public:
+  public:
     Application();
     virtual ~Application();
     static Application* getInstance();

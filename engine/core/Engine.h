@@ -24,7 +24,7 @@ class Scene;
 class Renderer;
 
 class Engine {
-public:
+  public:
     static Engine& getInstance();
 
     // --- view -----------------------------------------------------------------
@@ -32,7 +32,9 @@ public:
     void setView(std::unique_ptr<View> view);
     // The design resolution in design points (the "window size" the game lays out in).
     Size getWinSize() const;
-    void setGraphicsContextAttributes(const GraphicsContextAttributes& attributes) { _attributes = attributes; }
+    void setGraphicsContextAttributes(const GraphicsContextAttributes& attributes) {
+        _attributes = attributes;
+    }
     const GraphicsContextAttributes& getGraphicsContextAttributes() const { return _attributes; }
 
     // --- scene ------------------------------------------------------------------
@@ -70,7 +72,7 @@ public:
     // Tears everything down (tests: a fresh engine for the next case).
     void reset();
 
-private:
+  private:
     Engine();
 
     std::unique_ptr<View> _view;

@@ -12,7 +12,7 @@ namespace engine {
 enum class ResolutionPolicy { ShowAll };
 
 class View {
-public:
+  public:
     View(const std::string& title, const Size& frameSize);
 
     const std::string& getTitle() const { return _title; }
@@ -29,7 +29,7 @@ public:
     // false when the pixel lies in a letterbox bar.
     bool frameToDesign(const Vec2& pixel, Vec2& designPoint) const;
 
-private:
+  private:
     void updateScale();
 
     std::string _title;

@@ -17,7 +17,7 @@ namespace engine {
 struct SkeletonData;
 
 class SkeletalAnimationCache {
-public:
+  public:
     static SkeletalAnimationCache& getInstance();
     // Loads a data file (once per path); false and one log line when it is missing or malformed.
     bool addFile(const std::string& path);
@@ -25,12 +25,12 @@ public:
     // By the data's "name"; null when no loaded file has it.
     std::shared_ptr<const SkeletonData> find(const std::string& name) const;
 
-private:
+  private:
     std::map<std::string, std::shared_ptr<const SkeletonData>> _byPath;
 };
 
 class SkeletalAnimation : public Node {
-public:
+  public:
     enum class MovementEvent { Start, Complete, LoopComplete };
     using MovementCallback =
         std::function<void(SkeletalAnimation* animation, MovementEvent event, const std::string& movement)>;
@@ -51,10 +51,10 @@ public:
     const char* typeName() const override { return "SkeletalAnimation"; }
     void writeDumpFields(DumpFields& fields) const override;
 
-protected:
+  protected:
     SkeletalAnimation();
 
-private:
+  private:
     void update(float dt);
     void applyPose();
     void notify(MovementEvent event, const std::string& movement);

@@ -18,7 +18,7 @@ class Node;
 class Widget;
 
 class TouchDispatcher {
-public:
+  public:
     // Out of line, where a Widget is complete.
     TouchDispatcher();
     ~TouchDispatcher();
@@ -31,7 +31,7 @@ public:
     // Called when a widget's touch is disabled or it leaves the scene.
     void dropWidget(Widget* widget);
 
-private:
+  private:
     void finish(const Vec2& point, bool cancelled);
 
     std::vector<RefPtr<Widget>> _holders;  // kept while they hold the touch

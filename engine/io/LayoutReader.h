@@ -9,7 +9,7 @@ namespace engine {
 class Node;
 
 class LayoutReader {
-public:
+  public:
     // The root node (autoreleased), or null.
     static Node* load(const std::string& file);
     // From JSON text already read; `name` is used in log lines.

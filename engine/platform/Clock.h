@@ -8,7 +8,7 @@
 namespace engine {
 
 class Clock {
-public:
+  public:
     // Calendar time in seconds (with fraction) since the epoch.
     static double now();
     // Calendar time in whole seconds, as time(nullptr).

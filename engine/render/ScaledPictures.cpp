@@ -50,7 +50,8 @@ SDL_Texture* ScaledPictures::get(const Texture& picture, int density, int w, int
     if (ok && flip != SDL_FLIP_NONE) flipSurface(scaled.get(), flip);
     SDL_Texture* texture = ok ? SDL_CreateTextureFromSurface(_renderer, scaled.get()) : nullptr;
     picture.releasePixels(density);  // the copy is made: the picture need not keep its pixels for it
-    if (texture) _entries.push_back({picture.id(), density, w, h, flip, SdlHandle<SDL_Texture>(texture), true});
+    if (texture)
+        _entries.push_back({picture.id(), density, w, h, flip, SdlHandle<SDL_Texture>(texture), true});
     return texture;
 }
 

@@ -179,9 +179,7 @@ Texture::Texture(SDL_Surface* surface, std::string file)
     liveTextures().insert(this);
 }
 
-Texture::~Texture() {
-    liveTextures().erase(this);
-}
+Texture::~Texture() { liveTextures().erase(this); }
 
 SDL_Texture* Texture::textureFor(SDL_Renderer* renderer, int density) const {
     if (!renderer) return nullptr;
@@ -266,9 +264,7 @@ void Texture::Image::forget(SDL_Renderer* renderer) {
     }
 }
 
-void Texture::Image::dropPixels() {
-    surface.reset();
-}
+void Texture::Image::dropPixels() { surface.reset(); }
 
 SDL_Surface* Texture::createSurface(int width, int height) {
     return SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kPictureFormat);

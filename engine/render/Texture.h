@@ -90,7 +90,7 @@ class Texture {
         enum class File { Unknown, Present, Missing };
         File file = File::Unknown;
         SdlHandle<SDL_Surface> surface;  // outlives the textures made of it
-        int width = 0, height = 0;  // of the pixels, kept when they are dropped
+        int width = 0, height = 0;       // of the pixels, kept when they are dropped
         RendererTexture textures[2];
         int lastUsed = 0;
         SDL_Texture* find(SDL_Renderer* renderer);

@@ -188,7 +188,9 @@ Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
     return nodeToWorldTransform().inverted().apply(worldPoint);
 }
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return nodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+    return nodeToWorldTransform().apply(nodePoint);
+}
 
 // --- appearance -------------------------------------------------------------
 
@@ -213,7 +215,8 @@ void Node::setOpacity(uint8_t opacity) {
 
 uint8_t Node::getDisplayedOpacity() const {
     unsigned opacity = _opacity;
-    for (const Node* child = this; child->_parent && child->_parent->_cascadeOpacity; child = child->_parent) {
+    for (const Node* child = this; child->_parent && child->_parent->_cascadeOpacity;
+         child = child->_parent) {
         opacity = opacity * child->_parent->_opacity / 255;
     }
     return static_cast<uint8_t>(opacity);

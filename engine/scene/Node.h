@@ -25,7 +25,7 @@ struct DrawState {
 };
 
 class Node : public Ref {
-public:
+  public:
     static constexpr int kInvalidTag = -1;
 
     static Node* create();
@@ -157,11 +157,11 @@ public:
     // What this node's class adds to its entry in the scene dump.
     virtual void writeDumpFields(DumpFields& fields) const {}
 
-protected:
+  protected:
     Node();
     void markDirty() const;
 
-private:
+  private:
     void insertChild(Node* child, int zOrder);
     void detachChild(Node* child, bool cleanup);
 

@@ -13,7 +13,7 @@ namespace engine {
 class Texture;
 
 class Sprite : public Node {
-public:
+  public:
     static Sprite* create(const std::string& file);
     // A sprite with no picture (content size 0) until setTexture.
     static Sprite* create();
@@ -26,16 +26,19 @@ public:
     // False when the file could not be loaded.
     bool hasTexture() const { return _texture != nullptr; }
     // Additive blending (effects).
-    void setAdditiveBlending(bool additive) { _additive = additive; markDirty(); }
+    void setAdditiveBlending(bool additive) {
+        _additive = additive;
+        markDirty();
+    }
 
     void draw(Renderer& renderer, const DrawState& state) override;
     const char* typeName() const override { return "Sprite"; }
     std::string imageFile() const override { return _file; }
 
-protected:
+  protected:
     Sprite();
 
-private:
+  private:
     std::string _file;
     std::shared_ptr<Texture> _texture;
     bool _additive = false;

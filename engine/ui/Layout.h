@@ -14,7 +14,7 @@ namespace engine {
 class Sprite;
 
 class Layout : public Widget {
-public:
+  public:
     enum class BackgroundColorType { None, Solid };
 
     static Layout* create();
@@ -46,11 +46,11 @@ public:
     const char* typeName() const override { return "Layout"; }
     std::string imageFile() const override { return _backgroundFile; }
 
-protected:
+  protected:
     Layout();
     ~Layout() override;
 
-private:
+  private:
     void placeBackgroundImage();
 
     BackgroundColorType _colorType = BackgroundColorType::None;

@@ -12,7 +12,7 @@ namespace engine {
 enum class TouchEventType { Began, Moved, Ended, Canceled };
 
 class Widget : public Node {
-public:
+  public:
     using TouchListener = std::function<void(Ref* sender, TouchEventType type)>;
 
     static Widget* create();
@@ -39,10 +39,10 @@ public:
     const char* typeName() const override { return "Widget"; }
     void cleanup() override;
 
-protected:
+  protected:
     Widget();
 
-private:
+  private:
     bool _touchEnabled = false;
     bool _swallowTouches = true;
     TouchListener _listener;

@@ -9,7 +9,7 @@
 namespace engine::test {
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Engine& e = Engine::getInstance();
         e.reset();

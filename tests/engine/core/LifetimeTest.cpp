@@ -10,7 +10,7 @@ namespace engine::test {
 namespace {
 
 class Counted : public Node {
-public:
+  public:
     static Counted* create(int* alive) {
         auto* n = new Counted();
         n->_alive = alive;
@@ -20,7 +20,7 @@ public:
     }
     ~Counted() override { --*_alive; }
 
-private:
+  private:
     int* _alive = nullptr;
 };
 

@@ -40,8 +40,8 @@ TEST_F(NodeTest, BoundingBoxFollowsAnchorAndScaleAndTouchingEdgesIntersect) {
     EXPECT_EQ(n->getBoundingBox(), Rect(20, 172, 160, 56));
 
     const Rect left(0, 0, 10, 10);
-    EXPECT_TRUE(left.intersectsRect(Rect(10, 0, 10, 10)));   // shared edge
-    EXPECT_TRUE(left.intersectsRect(Rect(10, 10, 5, 5)));    // shared corner
+    EXPECT_TRUE(left.intersectsRect(Rect(10, 0, 10, 10)));  // shared edge
+    EXPECT_TRUE(left.intersectsRect(Rect(10, 10, 5, 5)));   // shared corner
     EXPECT_FALSE(left.intersectsRect(Rect(10.01f, 0, 10, 10)));
 }
 

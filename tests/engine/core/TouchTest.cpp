@@ -65,7 +65,8 @@ TEST_F(TouchTest, AnEndOffTheWidgetIsCancelledAndTheWidgetIsJudgedWhereItStandsT
     touch().touchBegan(scene, {40, 50});
     w->setPosition(160, 0);  // the card followed the finger
     touch().touchEnded({200, 50});
-    EXPECT_EQ(j.lines, (std::vector<std::string>{"card:began", "card:cancelled", "card:began", "card:ended"}));
+    EXPECT_EQ(j.lines,
+              (std::vector<std::string>{"card:began", "card:cancelled", "card:began", "card:ended"}));
 }
 
 TEST_F(TouchTest, DisablingTouchMidTouchDropsItAndHiddenOrDisabledWidgetsAreNoCandidates) {
@@ -86,7 +87,7 @@ TEST_F(TouchTest, DisablingTouchMidTouchDropsItAndHiddenOrDisabledWidgetsAreNoCa
 
 TEST_F(TouchTest, AClippingAncestorCutsAwayWhatLiesOutsideIt) {
     class Clip : public Widget {
-    public:
+      public:
         static Clip* create() {
             auto* c = new Clip();
             c->autorelease();
