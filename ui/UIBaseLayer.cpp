@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/io/LayoutReader.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 
 using engine::Node;
@@ -88,6 +89,15 @@ void UIBaseLayer::onTouchCloseEvt(engine::Ref* sender, TouchEventType type) {
     auto* layer = static_cast<engine::Widget*>(sender);
     engine::Vec2 end = _panel->getParent()->convertToNodeSpace(layer->getTouchEndPosition());
     if (!_panel->getBoundingBox().containsPoint(end)) createCloseAni();
+}
+
+engine::Button* UIBaseLayer::wireCloseButton() {
+    auto* button = dynamic_cast<engine::Button*>(findInPanel(kCloseButtonTag));
+    if (button) {
+        button->addTouchEventListener(
+            [this](engine::Ref* sender, TouchEventType type) { onCloseEvt(sender, type); });
+    }
+    return button;
 }
 
 void UIBaseLayer::onCloseEvt(engine::Ref*, TouchEventType type) {

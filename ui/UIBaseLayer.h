@@ -34,8 +34,9 @@
 #include "engine/ui/Widget.h"
 
 namespace engine {
+class Button;
 class Layout;
-}
+}  // namespace engine
 
 class UIBaseLayer : public engine::Layer {
   public:
@@ -44,6 +45,8 @@ class UIBaseLayer : public engine::Layer {
     static constexpr int kAnimationTag = 1001;
     static constexpr int kTouchCloseZOrder = 100;
     static constexpr uint8_t kShadeOpacity = 180;
+    // Every dialog's layout gives its close (or back) button this tag.
+    static constexpr int kCloseButtonTag = 2001;
 
     using CloseCallback = std::function<void()>;
 
@@ -89,6 +92,8 @@ class UIBaseLayer : public engine::Layer {
     engine::Node* loadLayout(const std::string& file);
     // _panel's tag-`tag` widget (searched depth first), or null.
     engine::Node* findInPanel(int tag) const;
+    // Wires the panel's close button to onCloseEvt; the button, or null when the layout has none.
+    engine::Button* wireCloseButton();
 
     engine::Size _winSize;
     engine::Node* _panel = nullptr;    // owned by the loaded layout, a child of this dialog

@@ -11,7 +11,7 @@ using engine::TouchEventType;
 namespace {
 
 constexpr const char* kLayoutFile = "ui_file/ui_extrior_set.csb";
-constexpr int kCloseButton = 2001;
+constexpr int kCloseButton = UIBaseLayer::kCloseButtonTag;
 
 constexpr TextOfWidget kTexts[] = {
     {401, 601},                                               // the title
@@ -72,10 +72,7 @@ bool UIExteriorSetting::init() {
         showGroup(*group, (data->*group->stored)());
         attachChoices(*group);
     }
-    if (auto* close = dynamic_cast<engine::Button*>(findInPanel(kCloseButton))) {
-        close->addTouchEventListener(
-            [this](engine::Ref* sender, TouchEventType type) { onCloseEvt(sender, type); });
-    }
+    wireCloseButton();
 
     createBeginAni();
     createTouchClose();

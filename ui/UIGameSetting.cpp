@@ -28,7 +28,7 @@ constexpr int kHelpButton = 705;
 constexpr int kExteriorButton = 706;
 constexpr int kShareButton = 707;
 constexpr int kRateButton = 708;
-constexpr int kCloseButton = 2001;
+constexpr int kCloseButton = UIBaseLayer::kCloseButtonTag;
 
 // A picture per state of the two-state buttons.
 struct TwoStateImages {

@@ -21,7 +21,6 @@ constexpr const char* kBackTitle = "返回";
 constexpr int kTitleText = 401;
 constexpr int kPageTexts[] = {501, 502};
 constexpr int kPageIds[] = {1, 2};
-constexpr int kCloseButton = 2001;
 constexpr int kScrollArea = 601;
 constexpr int kScrollContent = 602;
 constexpr int kScrollBar = 603;
@@ -41,11 +40,7 @@ bool UIHelp::init() {
 
     if (auto* title = dynamic_cast<engine::Text*>(findInPanel(kTitleText))) title->setString(kTitle);
     fillPages();
-    if (auto* back = dynamic_cast<engine::Button*>(findInPanel(kCloseButton))) {
-        back->setTitleText(kBackTitle);
-        back->addTouchEventListener(
-            [this](engine::Ref* sender, TouchEventType type) { onCloseEvt(sender, type); });
-    }
+    if (engine::Button* back = wireCloseButton()) back->setTitleText(kBackTitle);
 
     createBeginAni();
     createTouchClose();

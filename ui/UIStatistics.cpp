@@ -5,7 +5,6 @@
 
 #include "data/DataManager.h"
 #include "data/PlayTimeText.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "ui/DialogTexts.h"
 
@@ -26,7 +25,7 @@ constexpr int kFastestWinValue = 606;
 constexpr int kBestScoreValue = 801;
 constexpr int kBestTimeValue = 802;
 constexpr int kBestMovesValue = 803;
-constexpr int kCloseButton = 2001;
+constexpr int kCloseButton = UIBaseLayer::kCloseButtonTag;
 
 constexpr TextOfWidget kTexts[] = {
     {401, 1301}, {501, 1302}, {502, 1303}, {503, 1304}, {504, 1305}, {505, 1306},
@@ -46,10 +45,7 @@ bool UIStatistics::init() {
 
     for (const TextOfWidget& text : kTexts) setTextWithID(_panel, text);
     showRecord();
-    if (auto* close = dynamic_cast<engine::Button*>(findInPanel(kCloseButton))) {
-        close->addTouchEventListener(
-            [this](engine::Ref* sender, TouchEventType type) { onCloseEvt(sender, type); });
-    }
+    wireCloseButton();
 
     createBeginAni();
     createTouchClose();
