@@ -1,5 +1,6 @@
 #include "engine/platform/Device.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -121,12 +122,12 @@ bool hasZombieChild() {
 TEST(DeviceRealOpener, StartsXdgOpenDirectlyWithTheLinkAsOneArgument) {
     TempDir bin;
     const std::string record = bin.file("argv.txt");
-    int ours[2];
-    ASSERT_EQ(::pipe(ours), 0);
+    // Deliberately inheritable (no O_CLOEXEC): the opener itself must not pass it on.
+    const int ours = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(ours, 0);
     {
         std::ofstream script(bin.file("xdg-open"));
-        script << "#!/bin/sh\nif [ -e /proc/$$/fd/" << ours[1]
-               << " ]; then fd=inherited; else fd=closed; fi\n"
+        script << "#!/bin/sh\nif [ -e /proc/$$/fd/" << ours << " ]; then fd=inherited; else fd=closed; fi\n"
                << "printf '%s\\n%s\\n%s' \"$#\" \"$1\" \"$fd\" > " << record << ".tmp && mv " << record
                << ".tmp " << record << "\n";
     }
@@ -146,8 +147,7 @@ TEST(DeviceRealOpener, StartsXdgOpenDirectlyWithTheLinkAsOneArgument) {
         recorded = text.str();
     }
     ::setenv("PATH", savedPath.c_str(), 1);
-    ::close(ours[0]);
-    ::close(ours[1]);
+    ::close(ours);
     EXPECT_EQ(recorded, "1\n" + url + "\nclosed");
 
     // Nobody waits for the browser, but the finished opener is reaped: no zombie stays behind.
