@@ -71,21 +71,17 @@ TEST_F(ArchiveTest, SubmitRunsTheArchiveCallback) {
 TEST_F(ArchiveTest, AProcessKilledDuringASnapshotKeepsThePreviousOne) {
     data()->addArchieveCallback([] { writeSnapshot(10, 3); });
     data()->submitArchieveData();
-    store().close();
 
     // The child writes a second, bigger snapshot and dies before the callback returns.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        engine::setLogSink([](const std::string&) {});
-        if (!store().open(storePath())) _exit(3);
+    const pid_t child = forkOnTheStore([] {
         data()->addArchieveCallback([] {
             writeSnapshot(30, 7);
             _exit(0);
         });
         data()->submitArchieveData();
         _exit(4);  // not reached: the callback ends the process
-    }
+    });
+    ASSERT_GE(child, 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));

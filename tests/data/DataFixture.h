@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,18 @@ class DataTest : public ::testing::Test {
     void reopenStore() {
         store().close();
         ASSERT_TRUE(store().open(storePath()));
+    }
+    // Closes our connection and runs `work` in a forked child on a connection of
+    // its own, silent, leaving with status 0 (3 when the store does not open).
+    // The child's pid, or -1 when the fork failed.
+    pid_t forkOnTheStore(const std::function<void()>& work) {
+        store().close();  // the child must not share our connection
+        const pid_t child = fork();
+        if (child != 0) return child;
+        engine::setLogSink([](const std::string&) {});
+        if (!store().open(storePath())) _exit(3);
+        work();
+        _exit(0);
     }
     int logCount(const std::string& line) const {
         return static_cast<int>(std::count(_log.begin(), _log.end(), line));

@@ -103,18 +103,14 @@ TEST_F(StepLogTest, AKillWhileAStepIsWrittenNeverLeavesTheIndexOnAStaleStep) {
         SCOPED_TRACE(trial);
         store().deleteKey("test_round");
         data()->setCurStepsIdx(0);
-        store().close();
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            engine::setLogSink([](const std::string&) {});
-            if (!store().open(storePath())) _exit(3);
+        const pid_t child = forkOnTheStore([] {
             for (int round = 1;; ++round) {
                 store().setIntegerForKey("test_round", round);
                 data()->addCurSteps(round % 52, 6, round, true, 0);
                 data()->reduceCurSteps();
             }
-        }
+        });
+        ASSERT_GE(child, 0);
         std::this_thread::sleep_for(std::chrono::microseconds(5000 + random() % 20000));
         ::kill(child, SIGKILL);
         int status = 0;
