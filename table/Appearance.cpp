@@ -55,7 +55,7 @@ void MainScene::backgroundCallback() {
 }
 
 void MainScene::pokerBgCallback() {
-    for (BasePoker* poker : _pokerVector) poker->updateBackground();
+    for (BasePoker* poker : getPokerVector()) poker->updateBackground();
 }
 
 void MainScene::gestureCallback() {
@@ -71,12 +71,13 @@ void MainScene::gestureCallback() {
     }
     placeFlipMask();
     // The stock mirrors card by card, so its lean now points to the other edge.
-    for (BasePoker* poker : _beganVector) {
+    for (BasePoker* poker : getBeganVector()) {
         const engine::Vec2& at = poker->getPosition();
         poker->setLocation({width - at.x, at.y});
     }
     // The waste is moved, not mirrored: its fan keeps its direction and order.
-    for (auto it = _dealVector.rbegin(); it != _dealVector.rend(); ++it) {
+    const std::vector<BasePoker*> waste = getDealVector();
+    for (auto it = waste.rbegin(); it != waste.rend(); ++it) {
         const engine::Vec2 at = (*it)->getPosition();
         const float x = at.x < width * 0.5f ? at.x + _dealMirrorX : at.x - _dealMirrorX;
         (*it)->setLocation({x, at.y});

@@ -3,12 +3,13 @@
 // rebuilding the thirteen piles from the snapshot read at launch.
 //
 // A snapshot is written as one store transaction, so a process killed in the
-// middle keeps the previous snapshot whole. A save while the deal still flies
-// writes the deal as it will stand when the flights land: that position is
-// fully determined by _pokerVector, so the snapshot is always a complete game.
+// middle keeps the previous snapshot whole. The model holds the dealt
+// position from the deal's start, so a save while the deal still flies
+// writes the deal as it will land: the snapshot is always a complete game.
 // The snapshot also keeps the counters and the undo log's length of that
 // moment, so that a game that went on afterwards and died comes back whole.
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,6 @@
 
 namespace {
 
-constexpr int kColumnCount = 7;
-
 using pileposition::Pile;
 using pileposition::PileCard;
 using pileposition::Piles;
@@ -33,65 +32,13 @@ using pileposition::Piles;
 }  // namespace
 
 struct ArchiveHelpers {
-    static Pile fromList(const std::vector<BasePoker*>& list) {
-        Pile pile;
-        for (BasePoker* poker : list) pile.push_back({poker->getID(), poker->isShowing()});
-        return pile;
-    }
-
-    static Pile fromChain(BasePoker* slot) {
-        Pile pile;
-        for (BasePoker* poker = slot->getNextPoker(); poker; poker = poker->getNextPoker()) {
-            pile.push_back({poker->getID(), poker->isShowing()});
-        }
-        return pile;
-    }
-
-    // The waste without the cards of a draw still landing.
-    static std::vector<BasePoker*> landedWaste(const MainScene& table) {
-        std::vector<BasePoker*> waste = table._dealVector;
-        std::erase_if(waste, [&table](BasePoker* poker) { return table.isLandingDraw(poker); });
-        return waste;
-    }
-
-    // The thirteen piles as they stand on the table now. A draw still landing
-    // is saved as not yet made, all its cards back on the stock in the order
-    // they were turned from (their cycle-list order); the snapshot's counters
-    // leave out the move and the undo step its tap recorded.
-    static Piles tablePiles(const MainScene& table) {
-        Piles piles;
-        std::vector<BasePoker*> landing = table._landingDraw;
-        const std::vector<BasePoker*>& cycle = table._extraVector;
-        std::stable_sort(landing.begin(), landing.end(), [&cycle](BasePoker* a, BasePoker* b) {
-            return std::find(cycle.begin(), cycle.end(), a) < std::find(cycle.begin(), cycle.end(), b);
-        });
-        for (BasePoker* poker : landing) piles[BasePoker::kStockSlot].push_back({poker->getID(), false});
-        for (BasePoker* poker : table._beganVector)
-            piles[BasePoker::kStockSlot].push_back({poker->getID(), false});
-        piles[BasePoker::kWasteSlot] = fromList(landedWaste(table));
-        const Piles standing = table.tableModel().piles;
-        std::copy(standing.begin() + BasePoker::kFirstFoundationSlot, standing.end(),
-                  piles.begin() + BasePoker::kFirstFoundationSlot);
-        return piles;
-    }
-
-    // The piles as the running deal will leave them: dealAR gives
-    // _pokerVector[0..27] row by row, row r to columns r..6, the first card of
-    // each row face up; the rest becomes the stock in _pokerVector order.
-    static Piles dealtPiles(const MainScene& table) {
-        Piles piles;
-        const std::vector<BasePoker*>& cards = table._pokerVector;
-        int index = 0;
-        for (int row = 0; row < kColumnCount; ++row) {
-            for (int column = row; column < kColumnCount; ++column, ++index) {
-                piles[BasePoker::kFirstTableauSlot + column].push_back(
-                    {cards[index]->getID(), row == column});
-            }
-        }
-        for (; index < static_cast<int>(cards.size()); ++index) {
-            piles[BasePoker::kStockSlot].push_back({cards[index]->getID(), false});
-        }
-        return piles;
+    // The position to keep: the table's, with a draw still landing taken
+    // back, all its cards on the stock again; the snapshot's counters leave
+    // out the move and the undo step its tap recorded.
+    static tablemodel::TableModel positionToSave(const MainScene& table) {
+        tablemodel::TableModel position = table._model;
+        if (table.isDrawLanding()) position.undoDraw(static_cast<int>(table._landingDraw.size()));
+        return position;
     }
 
     static void writePiles(const Piles& piles) {
@@ -121,84 +68,62 @@ struct ArchiveHelpers {
         return piles;
     }
 
-    // A face-down, untouchable card of the table, registered in the card lists.
-    static Poker* makeCard(MainScene& table, int pokerId) {
-        Poker* poker = Poker::create(pokerId);
-        if (!poker) return nullptr;
-        poker->setFollowDelta(table._showSpace, table._hideSpace);
-        poker->addTouchEventListener(
-            [&table](engine::Ref* sender, engine::TouchEventType type) { table.onPokerEvt(sender, type); });
-        table.addChild(poker);
-        table._pokerVector.push_back(poker);
-        table._pokerMap[poker->getID()] = poker;
-        return poker;
+    // The card views of the saved piles, made stock bottom first, then the
+    // waste, the foundations and the columns from the slot upwards: that is
+    // the restored game's card order. A card whose view cannot be made is left out.
+    static std::vector<int> makeCardViews(MainScene& table, Piles& piles) {
+        std::vector<int> cardOrder;
+        for (int slot = 0; slot < BasePoker::kSlotCount; ++slot) {
+            Pile& pile = piles[slot];
+            std::vector<PileCard> madeOrder(pile.begin(), pile.end());
+            if (slot == BasePoker::kStockSlot) std::reverse(madeOrder.begin(), madeOrder.end());
+            for (const PileCard& card : madeOrder) {
+                if (table.addCardView(card.id)) cardOrder.push_back(card.id);
+            }
+            std::erase_if(pile, [&table](const PileCard& card) { return !table.view(card.id); });
+        }
+        return cardOrder;
     }
 
-    static void restoreStock(MainScene& table, const Pile& pile) {
-        const int count = static_cast<int>(pile.size());
-        for (int j = count - 1; j >= 0; --j) {
-            Poker* poker = makeCard(table, pile[j].id);
-            if (!poker) continue;
-            poker->setLocation(table._emptyPosition[BasePoker::kStockSlot] +
-                               table._beganSpace * static_cast<float>(count - 1 - j));
+    static void placeStock(MainScene& table) {
+        const std::vector<BasePoker*> stock = table.getBeganVector();
+        const int count = static_cast<int>(stock.size());
+        for (int i = 0; i < count; ++i) {
+            BasePoker* poker = stock[static_cast<size_t>(i)];
+            poker->setLocation(table.stockPlace(i, count));
             poker->setRowPosition(BasePoker::kStockSlot);
             poker->setZOrder(MainScene::kStockZOrder);
-            table._beganVector.insert(table._beganVector.begin(), poker);
         }
         table.enableStockTop();
     }
 
     // Only the top three waste cards show, fanned; the ones below hide under the first.
-    static engine::Vec2 wastePosition(const MainScene& table, int position, int count) {
-        const engine::Vec2& slot = table._emptyPosition[BasePoker::kWasteSlot];
-        const engine::Vec2 step(table._dealSpace, 0);
-        if (count <= 2) return position == count - 1 && count == 2 ? slot : slot - step;
-        if (position <= count - 3) return slot - step;
-        return position == count - 2 ? slot : slot + step;
-    }
-
-    static void restoreWaste(MainScene& table, const Pile& pile) {
-        const int count = static_cast<int>(pile.size());
-        for (int position = 0; position < count; ++position) {
-            Poker* poker = makeCard(table, pile[position].id);
-            if (!poker) continue;
+    static void placeWaste(MainScene& table) {
+        const std::vector<BasePoker*> waste = table.getDealVector();
+        const int count = static_cast<int>(waste.size());
+        for (int i = 0; i < count; ++i) {
+            BasePoker* poker = waste[static_cast<size_t>(i)];
             poker->setShowing(true);
             poker->setRowPosition(BasePoker::kWasteSlot);
             poker->setZOrder(MainScene::kPileZOrder);
-            poker->setLocation(wastePosition(table, position, count));
-            table._dealVector.push_back(poker);
+            poker->setLocation(table.wastePlace(i, count));
         }
-        if (!table._dealVector.empty()) table._dealVector.back()->setTouchEnabled(true);
+        if (BasePoker* top = table.wasteTop()) top->setTouchEnabled(true);
     }
 
-    static void restoreFoundation(MainScene& table, int slot, const Pile& pile) {
-        BasePoker* below = table._emptyVector[slot];
-        for (const PileCard& saved : pile) {
-            Poker* poker = makeCard(table, saved.id);
-            if (!poker) continue;
-            poker->setShowing(true);
-            poker->setRowPosition(slot);
-            poker->setLocation(table._emptyPosition[slot]);
+    // A foundation's cards lie on its slot; a column's a step apart, by the face of the card below.
+    static void placeChainedPile(MainScene& table, int slot) {
+        const BasePoker* below = table._emptyVector[slot];
+        for (const PileCard& card : table._model.piles[slot]) {
+            BasePoker* poker = table.view(card.id);
+            if (card.up) poker->setShowing(true);
             poker->setZOrder(MainScene::kPileZOrder);
-            poker->setTouchEnabled(true);
-            MainScene::link(below, poker);
+            poker->setLocation(BasePoker::isFoundationSlot(slot) ? table._emptyPosition[slot]
+                                                                 : table.columnPlace(below, slot));
+            if (card.up) poker->setTouchEnabled(true);
             below = poker;
         }
-    }
-
-    static void restoreColumn(MainScene& table, int slot, const Pile& pile) {
-        BasePoker* below = table._emptyVector[slot];
-        for (const PileCard& saved : pile) {
-            Poker* poker = makeCard(table, saved.id);
-            if (!poker) continue;
-            if (saved.up) poker->setShowing(true);
-            poker->setRowPosition(slot);
-            poker->setZOrder(MainScene::kPileZOrder);
-            poker->setLocation(table.columnPlace(below, slot));
-            if (saved.up) poker->setTouchEnabled(true);
-            MainScene::link(below, poker);
-            below = poker;
-        }
+        table.showPile(slot);
     }
 
     // The game may have gone on after the snapshot (back in the foreground)
@@ -217,86 +142,58 @@ struct ArchiveHelpers {
             saved.steps == tArchieveCounters::kStepsCut ? 0 : std::min(saved.steps, data->getCurStepsIdx());
         data->setCurStepsIdx(steps);
     }
-
-    // The waste in the cycle order its draws were turned in (saved as the
-    // waste's draw mask; a snapshot without one reads as a singly turned
-    // waste), then the stock from its top.
-    static void rebuildCycleList(MainScene& table) {
-        std::vector<int> wasteIds;
-        for (BasePoker* poker : table._dealVector) wasteIds.push_back(poker->getID());
-        const auto joined =
-            static_cast<stockcycle::Mask>(DataManager::getInstance()->getArchieveWasteGroups());
-        table._extraVector.clear();
-        for (int id : stockcycle::cycleOrderOfWaste(wasteIds, joined)) {
-            table._extraVector.push_back(table._pokerMap[id]);
-        }
-        table._extraVector.insert(table._extraVector.end(), table._beganVector.begin(),
-                                  table._beganVector.end());
-    }
 };
 
 void MainScene::archivePoker() {
     if (!_canArchive) return;
     // A table that never held a full deck (nothing dealt yet) has no game to keep.
-    const bool dealing = _isDealing && _pokerVector.size() == static_cast<size_t>(BasePoker::kCardCount);
-    if (_isDealing && !dealing) return;
-    Piles piles = dealing ? ArchiveHelpers::dealtPiles(*this) : ArchiveHelpers::tablePiles(*this);
-    // A card a move has just uncovered is saved as it will stand when its turn-over ends.
-    pileposition::turnUpColumnTops(piles);
+    if (_isDealing && _model.cardOrder.size() != static_cast<size_t>(BasePoker::kCardCount)) return;
+    // Column tops are face up in the model from the move that uncovers them,
+    // so a turn-over still running is saved as it will stand when it ends.
+    const tablemodel::TableModel position = ArchiveHelpers::positionToSave(*this);
 
     // One transaction: either the whole snapshot survives a crash or the previous one does.
     engine::KeyValueStore::Batch batch;
     DataManager* data = DataManager::getInstance();
-    ArchiveHelpers::writePiles(piles);
+    ArchiveHelpers::writePiles(position.piles);
     data->setArchieveSucessBool(true);
     engine::log("存档成功!!!!");
-    for (int position = 0; position < BasePoker::kCardCount; ++position) {
-        data->setArchieveOrder(position, _pokerOrder[position]);
+    for (int index = 0; index < BasePoker::kCardCount; ++index) {
+        data->setArchieveOrder(index, _pokerOrder[index]);
     }
-    data->setArchieveWasteGroups(dealing ? 0
-                                         : static_cast<int>(drawMaskOf(ArchiveHelpers::landedWaste(*this))));
+    data->setArchieveWasteGroups(static_cast<int>(position.wasteDrawMask()));
     // A draw still landing is saved as not made, so neither are the move and the step its tap recorded.
-    const int unlanded = !dealing && isDrawLanding() ? 1 : 0;
+    const int unlanded = isDrawLanding() ? 1 : 0;
     data->setArchieveCounters({data->getCurStepsIdx() - unlanded, data->getCurScore(),
                                data->getCurMoveTimes() - unlanded, data->getCurPlayTime(),
                                data->getCurFlipNumber()});
 }
 
-tablemodel::TableModel MainScene::tableModel() const {
-    tablemodel::TableModel model;
-    model.piles[BasePoker::kStockSlot] = ArchiveHelpers::fromList(_beganVector);
-    model.piles[BasePoker::kWasteSlot] = ArchiveHelpers::fromList(_dealVector);
-    for (int slot = BasePoker::kFirstFoundationSlot; slot < static_cast<int>(_emptyVector.size()); ++slot)
-        model.piles[slot] = ArchiveHelpers::fromChain(_emptyVector[slot]);
-    for (BasePoker* poker : _extraVector) model.cycle.push_back(poker->getID());
-    for (BasePoker* poker : _pokerVector) model.cardOrder.push_back(poker->getID());
-    return model;
-}
-
 std::string MainScene::validate() const {
-    if (_pokerVector.empty()) return "";
-    const tablemodel::TableModel model = tableModel();
-    if (std::string fault = tablemodel::validate(model); !fault.empty()) return fault;
-    auto linksFault = [](const BasePoker* poker) -> std::string {
-        const BasePoker* above = poker->getNextPoker();
-        if (above && above->getPrePoker() != poker)
-            return "a card above does not lie on card " + std::to_string(poker->getID());
-        const BasePoker* below = poker->getPrePoker();
-        if (below && below->getNextPoker() != poker)
-            return "card " + std::to_string(poker->getID()) + " lies on a card that does not hold it";
-        return "";
-    };
-    for (const BasePoker* slot : _emptyVector) {
-        if (std::string fault = linksFault(slot); !fault.empty()) return fault;
-    }
+    if (_model.cardOrder.empty()) return "";
+    if (std::string fault = tablemodel::validate(_model); !fault.empty()) return fault;
+    if (static_cast<int>(_emptyVector.size()) < BasePoker::kSlotCount) return "the table has no piles";
     int showing = 0;
-    for (BasePoker* poker : _pokerVector) {
-        if (std::string fault = linksFault(poker); !fault.empty()) return fault;
-        // A draw still landing keeps the stock's slot index until its last card lands.
-        if (!isLandingDraw(poker) && model.slotOf(poker->getID()) != poker->getRowPosition())
-            return "card " + std::to_string(poker->getID()) + " carries slot " +
-                   std::to_string(poker->getRowPosition());
-        showing += poker->isShowing() ? 1 : 0;
+    for (int slot = 0; slot < BasePoker::kSlotCount; ++slot) {
+        const bool chained = slot >= BasePoker::kFirstFoundationSlot;
+        const BasePoker* below = _emptyVector[slot];
+        for (const tablemodel::PileCard& card : _model.piles[slot]) {
+            const BasePoker* poker = view(card.id);
+            const std::string name = "card " + std::to_string(card.id);
+            if (!poker) return name + " has no view";
+            if (chained ? poker->getPrePoker() != below || below->getNextPoker() != poker
+                        : poker->getPrePoker() || poker->getNextPoker())
+                return name + " is not linked where it lies";
+            // A draw still landing keeps the stock's slot index until its last card lands.
+            if (!isLandingDraw(poker) && poker->getRowPosition() != slot)
+                return name + " carries slot " + std::to_string(poker->getRowPosition());
+            // A card turning up shows its back until the middle of its turn-over.
+            if (poker->isShowing() != card.up && !poker->getActionByTag(kCardAnimationTag))
+                return name + " shows the wrong face";
+            showing += poker->isShowing() ? 1 : 0;
+            below = poker;
+        }
+        if (chained && below->getNextPoker()) return "a card lies on the top of slot " + std::to_string(slot);
     }
     if (showing != DataManager::getInstance()->getShowingNumber())
         return std::to_string(showing) + " cards show their face, the count says " +
@@ -310,20 +207,16 @@ bool MainScene::isArchiveComplete() const {
 
 void MainScene::createPokerWithArchieve() {
     if (static_cast<int>(_emptyVector.size()) < BasePoker::kSlotCount) return;
-    const Piles saved = ArchiveHelpers::savedPiles();
+    Piles saved = ArchiveHelpers::savedPiles();
     ArchiveHelpers::restoreCounters();
-    for (int slot = 0; slot < BasePoker::kSlotCount; ++slot) {
-        const Pile& pile = saved[slot];
-        if (slot == BasePoker::kStockSlot) {
-            ArchiveHelpers::restoreStock(*this, pile);
-        } else if (slot == BasePoker::kWasteSlot) {
-            ArchiveHelpers::restoreWaste(*this, pile);
-        } else if (BasePoker::isFoundationSlot(slot)) {
-            ArchiveHelpers::restoreFoundation(*this, slot, pile);
-        } else {
-            ArchiveHelpers::restoreColumn(*this, slot, pile);
-        }
-    }
-    ArchiveHelpers::rebuildCycleList(*this);
-    engine::log("total size %d", static_cast<int>(_pokerVector.size()));
+    const std::vector<int> cardOrder = ArchiveHelpers::makeCardViews(*this, saved);
+    // The waste in the cycle order its draws were turned in (saved as its
+    // draw mask; a snapshot without one reads as a singly turned waste).
+    const auto joined = static_cast<stockcycle::Mask>(DataManager::getInstance()->getArchieveWasteGroups());
+    _model = tablemodel::TableModel::restored(saved, joined, cardOrder);
+    ArchiveHelpers::placeStock(*this);
+    ArchiveHelpers::placeWaste(*this);
+    for (int slot = BasePoker::kFirstFoundationSlot; slot < BasePoker::kSlotCount; ++slot)
+        ArchiveHelpers::placeChainedPile(*this, slot);
+    engine::log("total size %d", static_cast<int>(_model.cardOrder.size()));
 }

@@ -2,10 +2,11 @@
 // the chained deal into the seven columns, clearing the table, debug dumps.
 //
 // Order conventions the stock, undo and restore rely on: the card of deal
-// position p is created at the stock slot + p * _beganSpace; _pokerVector
-// holds the cards in reverse creation order (element i = position 51 - i);
-// elements 0..27 are dealt to the tableau, 28..51 stay in the stock, and
-// _beganVector / _extraVector receive them in that order (element 0 on top).
+// position p is created at the stock slot + p * _beganSpace; the card order
+// is the reverse creation order (element i = position 51 - i); elements
+// 0..27 are dealt to the tableau, 28..51 stay in the stock in that order
+// (element 0 on top) and are the cycle list. The model holds the dealt
+// position from the start; the views fly there one card at a time.
 #include <stdlib.h>
 
 #include <string>
@@ -124,22 +125,54 @@ void MainScene::createEmptyPoker() {
     }
 }
 
+BasePoker* MainScene::addCardView(int pokerId) {
+    Poker* poker = Poker::create(pokerId);
+    if (!poker) return nullptr;
+    poker->setFollowDelta(_showSpace, _hideSpace);
+    poker->addTouchEventListener(
+        [this](engine::Ref* sender, engine::TouchEventType type) { onPokerEvt(sender, type); });
+    addChild(poker);
+    _pokerMap[poker->getID()] = poker;
+    return poker;
+}
+
+BasePoker* MainScene::view(int id) const {
+    const auto found = _pokerMap.find(id);
+    return found == _pokerMap.end() ? nullptr : found->second;
+}
+
+std::vector<BasePoker*> MainScene::views(const std::vector<int>& ids) const {
+    std::vector<BasePoker*> cards;
+    cards.reserve(ids.size());
+    for (int id : ids) cards.push_back(view(id));
+    return cards;
+}
+
+void MainScene::showPile(int slot) {
+    if (slot < BasePoker::kFirstFoundationSlot || slot >= static_cast<int>(_emptyVector.size())) return;
+    BasePoker* below = _emptyVector[slot];
+    for (const tablemodel::PileCard& card : _model.piles[slot]) {
+        BasePoker* poker = view(card.id);
+        link(below, poker);
+        poker->setRowPosition(slot);
+        below = poker;
+    }
+    below->setNextPoker(nullptr);
+}
+
 void MainScene::createPoker() {
     clearAllVectorData();
+    std::vector<int> cardOrder;
     for (int position = 0; position < BasePoker::kCardCount; ++position) {
-        Poker* poker = Poker::create(_pokerOrder[position]);
+        BasePoker* poker = addCardView(_pokerOrder[position]);
         if (!poker) continue;
-        poker->setFollowDelta(_showSpace, _hideSpace);
         poker->setLocation(_emptyPosition[BasePoker::kStockSlot] +
                            _beganSpace * static_cast<float>(position));
         poker->setRowPosition(BasePoker::kStockSlot);
-        addChild(poker);
         poker->setZOrder(kStockZOrder);
-        poker->addTouchEventListener(
-            [this](engine::Ref* sender, engine::TouchEventType type) { onPokerEvt(sender, type); });
-        _pokerVector.insert(_pokerVector.begin(), poker);
-        _pokerMap[poker->getID()] = poker;
+        cardOrder.insert(cardOrder.begin(), poker->getID());
     }
+    _model = tablemodel::TableModel::dealt(cardOrder);
 }
 
 void MainScene::dealAR(int row, int column, int index) {
@@ -153,8 +186,9 @@ void MainScene::dealAR(int row, int column, int index) {
         }
         column = row;
     }
-    if (index < 0 || index >= static_cast<int>(_pokerVector.size())) return;
-    BasePoker* poker = _pokerVector[index];
+    const std::vector<int>& cards = _model.cardOrder;
+    if (index < 0 || index >= static_cast<int>(cards.size())) return;
+    BasePoker* poker = view(cards[index]);
     const int slot = column + BasePoker::kFirstTableauSlot;
     poker->setRowPosition(slot);
     // The first card of each row lands on the column of the same number, face up.
@@ -174,25 +208,19 @@ void MainScene::dealAR(int row, int column, int index) {
 
     // Linked at once, before it lands: the card below is the one dealt to
     // the same column one row earlier, or the column's slot.
-    link(row > 0 ? _pokerVector[row + index - kColumnCount] : _emptyVector[slot], poker);
+    link(row > 0 ? view(cards[row + index - kColumnCount]) : _emptyVector[slot], poker);
 }
 
-void MainScene::finishDeal(int index) {
+void MainScene::finishDeal(int) {
     MusicManager::getInstance()->stopFanPaiMusic();
     _touchMask->setTouchEnabled(false);
-    for (int k = index; k < static_cast<int>(_pokerVector.size()); ++k) {
-        _beganVector.push_back(_pokerVector[k]);
-        _extraVector.push_back(_pokerVector[k]);
-    }
-    if (!_beganVector.empty()) _beganVector.front()->setTouchEnabled(true);
+    // The undealt cards have been the model's stock since the deal began.
+    if (BasePoker* top = stockTop()) top->setTouchEnabled(true);
     _isDealing = false;
 }
 
 void MainScene::clearAllVectorData() {
-    _pokerVector.clear();
-    _dealVector.clear();
-    _beganVector.clear();
-    _extraVector.clear();
+    _model = {};
     _pokerMap.clear();
     _typeOrderMap.clear();
     _landingDraw.clear();
@@ -201,7 +229,7 @@ void MainScene::clearAllVectorData() {
 }
 
 void MainScene::removeAllPoker() {
-    for (BasePoker* poker : _pokerVector) {
+    for (BasePoker* poker : getPokerVector()) {
         poker->removeAllChildrenWithCleanup(true);
         removeChild(poker, true);
     }
@@ -209,7 +237,9 @@ void MainScene::removeAllPoker() {
         emptyPoker->setNextPoker(nullptr);
         emptyPoker->setTouchEnabled(false);
     }
-    _pokerVector.clear();
+    // The views are gone, and with them the position they showed.
+    _model = {};
+    _pokerMap.clear();
     _flipMask->setTouchEnabled(false);
     // Removing the cards stops their flights, so a running deal ends here too.
     _isDealing = false;
@@ -225,8 +255,8 @@ void MainScene::printPocker() {
 }
 
 void MainScene::printArchieve() {
-    logPile("_beganVector顺序", _beganVector);
-    logPile("_dealVector顺序", _dealVector);
+    logPile("_beganVector顺序", getBeganVector());
+    logPile("_dealVector顺序", getDealVector());
     for (int slot = BasePoker::kFirstFoundationSlot; slot < static_cast<int>(_emptyVector.size()); ++slot) {
         engine::log("位置%d顺序", slot);
         for (BasePoker* poker = _emptyVector[slot]->getNextPoker(); poker; poker = poker->getNextPoker()) {
@@ -241,6 +271,6 @@ void MainScene::printEmptyNextPoker() {
     }
 }
 
-void MainScene::printBeganPoker() { logPile("reset vector", _beganVector); }
+void MainScene::printBeganPoker() { logPile("reset vector", getBeganVector()); }
 
-void MainScene::printDealPoker() { logPile("reset vector", _dealVector); }
+void MainScene::printDealPoker() { logPile("reset vector", getDealVector()); }

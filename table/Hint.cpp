@@ -102,7 +102,7 @@ void MainScene::promptPoker(int mode) {
         }
         return;
     }
-    if (_dealVector.empty() || _emptyVector.empty()) return;
+    if (_model.piles[BasePoker::kWasteSlot].empty() || _emptyVector.empty()) return;
     BasePoker* stockSlot = _emptyVector[BasePoker::kStockSlot];
     if (mode == 0) {
         HintHelpers::pulseStockSlot(stockSlot);
@@ -112,18 +112,12 @@ void MainScene::promptPoker(int mode) {
 }
 
 BasePoker* MainScene::checkPrompt() {
-    const tablemodel::TableModel model = tableModel();
-    auto playable = [&model](BasePoker* poker) {
-        return tablemodel::findDestination(model, poker->getID()).has_value();
-    };
-    if (!_dealVector.empty() && playable(_dealVector.back())) return _dealVector.back();
+    auto playable = [this](int id) { return id >= 0 && tablemodel::findDestination(_model, id).has_value(); };
+    if (const int top = _model.topOf(BasePoker::kWasteSlot); playable(top)) return view(top);
     for (int slot = BasePoker::kFirstTableauSlot; slot <= BasePoker::kLastTableauSlot; ++slot) {
-        if (slot >= static_cast<int>(_emptyVector.size())) break;
-        BasePoker* top = _emptyVector[slot]->getLastPoker();
-        if (top && playable(top)) return top;
+        if (const int top = _model.topOf(slot); playable(top)) return view(top);
     }
-    if (!_beganVector.empty()) return _beganVector.front();
-    return nullptr;
+    return stockTop();
 }
 
 bool MainScene::checkAAndOrderPrompt(BasePoker* poker) {

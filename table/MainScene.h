@@ -1,8 +1,12 @@
 // The game table: one full-screen layer in the only scene the game runs. It
 // owns (through the scene graph) the thirteen pile slots, all card views, the
 // score, move and time labels, the bottom toolbar and the start panel; every
-// pointer member below is a plain, non-owning pointer into that graph, and
-// the vectors and maps hold plain pointers to card and slot views.
+// pointer member below is a plain, non-owning pointer into that graph.
+//
+// Where each card lies is held once, in the TableModel `_model`: the piles,
+// the stock/waste cycle list and the card order. A player action changes the
+// model first; the card views then follow it: their links, slot indexes and
+// faces show the model (showPile), their flights animate the change.
 //
 // Its methods are spread over one source per concern:
 //   Layout.cpp     factories, set-up, initData, geometry, labels, toolbar, start panel, destruction
@@ -28,10 +32,7 @@
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/Widget.h"
-
-namespace tablemodel {
-struct TableModel;
-}
+#include "table/TableModel.h"
 
 namespace engine {
 class Label;
@@ -123,7 +124,7 @@ class MainScene : public engine::Layer {
     // The undo step of a draw of `count` cards with `top` ending on the waste's top,
     // recorded in the tap's transaction before any card leaves the stock.
     void recordDraw(BasePoker* top, int count);
-    // Index of the card in _extraVector, or its size when it is not there.
+    // Index of the card in the cycle list, or its size when it is not there.
     int findExtraVectorPoker(BasePoker* poker);
     // Recycle; false (nothing changes) when the waste is empty or the stock is not.
     bool resetFlipPoker();
@@ -137,7 +138,7 @@ class MainScene : public engine::Layer {
     // True from a draw's tap until its last card has landed.
     bool isDrawLanding() const { return !_landingDraw.empty(); }
     // The stock is empty and its last draw has landed: only then is the waste turned back.
-    bool isStockSpent() const { return _beganVector.empty() && !isDrawLanding(); }
+    bool isStockSpent() const { return _model.piles[BasePoker::kStockSlot].empty() && !isDrawLanding(); }
 
     // --- 3.6 score, moves and clock ---------------------------------------------------
     // The per-frame tick (win detection), scheduled under kTickKey.
@@ -201,12 +202,12 @@ class MainScene : public engine::Layer {
     // The table of the running scene, or null before the launch and after the end.
     static MainScene* getRunningTable();
 
-    // --- the rules' view of the table --------------------------------------------------
-    // The piles, the cycle list and the card order as the card views hold them now.
-    tablemodel::TableModel tableModel() const;
+    // --- the table's one record of where each card lies -------------------------------
+    // The piles, the cycle list and the card order.
+    const tablemodel::TableModel& tableModel() const { return _model; }
     // What is wrong with the table, empty when nothing: the model's invariants,
-    // the cards' links (each one's card below has it above), their slot
-    // indexes and the face-up count. A table with no cards is fine.
+    // then whether the card views show the model (links from each slot up,
+    // slot indexes, faces) and the face-up count. A table with no cards is fine.
     std::string validate() const;
 
     // --- read access for the table's helpers and tests ----------------------------------
@@ -218,10 +219,12 @@ class MainScene : public engine::Layer {
     float getDealSpace() const { return _dealSpace; }
     const engine::Vec2& getBeganSpace() const { return _beganSpace; }
     float getDealMirrorX() const { return _dealMirrorX; }
-    const std::vector<BasePoker*>& getPokerVector() const { return _pokerVector; }
-    const std::vector<BasePoker*>& getExtraVector() const { return _extraVector; }
-    const std::vector<BasePoker*>& getDealVector() const { return _dealVector; }
-    const std::vector<BasePoker*>& getBeganVector() const { return _beganVector; }
+    // The card views of the model's lists: all cards in card order, the
+    // cycle list, the waste (bottom first), the stock (top first).
+    std::vector<BasePoker*> getPokerVector() const { return views(_model.cardOrder); }
+    std::vector<BasePoker*> getExtraVector() const { return views(_model.cycle); }
+    std::vector<BasePoker*> getDealVector() const { return views(_model.idsOf(BasePoker::kWasteSlot)); }
+    std::vector<BasePoker*> getBeganVector() const { return views(_model.idsOf(BasePoker::kStockSlot)); }
     const std::vector<BasePoker*>& getEmptyVector() const { return _emptyVector; }
     bool isRunning() const { return _isRunning; }
     bool isTiming() const { return _isTiming; }
@@ -268,13 +271,28 @@ class MainScene : public engine::Layer {
     // Stock.cpp helpers
     // The stock's top card takes touches, or the stock slot when the stock is empty.
     void enableStockTop();
-    // The draw mask (stockcycle::Mask) of these waste cards against their cycle-list order.
-    unsigned drawMaskOf(const std::vector<BasePoker*>& waste) const;
+    // The views of the stock's top card and the waste's; null for an empty pile.
+    BasePoker* stockTop() const;
+    BasePoker* wasteTop() const;
+    // Where stock card `index` (0 the top) lies in a stock of `count` cards:
+    // each card below the top a lean step nearer the slot.
+    engine::Vec2 stockPlace(int index, int count) const;
+    // Where waste card `index` (0 the bottom) lies in a waste of `count`
+    // cards: the top three fanned left, middle, right, the rest under the left one.
+    engine::Vec2 wastePlace(int index, int count) const;
     // Deal.cpp helpers
+    // The view of a card id, null for none.
+    BasePoker* view(int id) const;
+    std::vector<BasePoker*> views(const std::vector<int>& ids) const;
+    // The views of a foundation or column take the model's pile: linked from
+    // the slot upwards, each carrying the slot's index. Other piles are not chained.
+    void showPile(int slot);
     // Steps 1-5 of a deal: flags, clearing, the stored game state, the labels.
     void resetForDeal();
     // Lays `poker` on `below` (a card or a pile's slot), linked both ways.
     static void link(BasePoker* below, BasePoker* poker);
+    // A card view of the table, face down and untouchable, registered under its id.
+    BasePoker* addCardView(int pokerId);
     // Where a card lies on `below` in column `slot`: on the slot, or one step
     // above the card below (a face-up step or a face-down one).
     engine::Vec2 columnPlace(const BasePoker* below, int slot) const;
@@ -299,10 +317,7 @@ class MainScene : public engine::Layer {
     float _dealSpace = 0;
     engine::Vec2 _beganSpace;
     float _dealMirrorX = 0;
-    std::vector<BasePoker*> _pokerVector;
-    std::vector<BasePoker*> _extraVector;
-    std::vector<BasePoker*> _dealVector;
-    std::vector<BasePoker*> _beganVector;
+    tablemodel::TableModel _model;
     std::vector<BasePoker*> _emptyVector;
     std::map<int, BasePoker*> _pokerMap;
     engine::Label* _scoreLabel = nullptr;

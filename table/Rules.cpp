@@ -6,12 +6,13 @@
 //   foundation top T  - nothing on M, same suit, M one rank above T
 //   empty column      - M is a king (the run on it moves along)
 //   column top T      - opposite colour, M one rank below T (the run moves along)
-// The rules and the order they are tried in live in TableModel, asked with
-// the table's piles as they stand; among top cards _pokerVector's order is the
-// only tie-break. Each named check commits by one rule.
+// The rules and the order they are tried in live in TableModel; among top
+// cards the card order is the only tie-break. Each named check commits by
+// one rule: the model moves at once, the views follow.
 //
-// None of this animates: the destination point is left in M's _startPostion
-// and the touch handling flies the card there.
+// None of this animates but the turn-over of an uncovered card: the
+// destination point is left in M's _startPostion and the touch handling
+// flies the card there.
 #include <array>
 #include <span>
 
@@ -39,58 +40,43 @@ bool boxesMeet(const BasePoker* a, const BasePoker* b) {
 }  // namespace
 
 struct RulesHelpers {
-    // The nine steps of a committed move of `moving` onto `destination` (a
-    // slot or a top card) in slot `toSlot`, landing at `landing`.
-    static void commit(MainScene* table, BasePoker* moving, BasePoker* destination, int toSlot,
-                       const engine::Vec2& landing) {
+    // The steps of a committed move of `moving` to slot `toSlot`, landing at `landing`.
+    static void commit(MainScene* table, BasePoker* moving, int toSlot, const engine::Vec2& landing) {
         // The step, score, move count and record of one move commit together.
         engine::KeyValueStore::Batch batch;
         DataManager* data = DataManager::getInstance();
         const int scoreBefore = data->getCurScore();
         moving->setStartPostion(landing);
+        const int fromSlot = moving->getRowPosition();
         // Undo puts a waste card back exactly where it left the cycle list.
-        const int cycleIndex =
-            moving->getRowPosition() == BasePoker::kWasteSlot ? table->findExtraVectorPoker(moving) : -1;
+        const int cycleIndex = fromSlot == BasePoker::kWasteSlot ? table->findExtraVectorPoker(moving) : -1;
+        table->_model.move(moving->getID(), toSlot);
+        // The views still lie as before the move: the card below turns, the waste closes up.
         const bool turned = table->checkFlip(moving);
         table->checkDeal(moving);
-        // The card still carries its source slot, so the step records where it came from.
-        data->addCurSteps(moving->getID(), moving->getRowPosition(), scoreBefore, turned, table->_extraIndex,
-                          cycleIndex);
-        table->score(moving->getRowPosition(), toSlot);
-        moving->setRowPosition(toSlot);
-        MainScene::link(destination, moving);
+        data->addCurSteps(moving->getID(), fromSlot, scoreBefore, turned, table->_extraIndex, cycleIndex);
+        table->score(fromSlot, toSlot);
+        table->showPile(fromSlot);
+        table->showPile(toSlot);
         table->addMoveTimes();
     }
 
-    static void commitToSlot(MainScene* table, BasePoker* moving, int slot) {
-        BasePoker* slotNode = table->_emptyVector[slot];
-        commit(table, moving, slotNode, slot, slotNode->getPosition());
-    }
-
-    static void commitOnFoundationCard(MainScene* table, BasePoker* moving, BasePoker* target) {
-        commit(table, moving, target, target->getRowPosition(), target->getPosition());
-    }
-
-    // One face-up step below the column top.
-    static void commitOnColumnCard(MainScene* table, BasePoker* moving, BasePoker* target) {
-        commit(table, moving, target, target->getRowPosition(),
-               target->getPosition() + engine::Vec2(0, table->_showSpace));
+    // Where the card lands: on an empty slot, on a foundation card, or one
+    // face-up step below a column top.
+    static engine::Vec2 landingOf(const MainScene* table, const tablemodel::Destination& place) {
+        if (place.onto < 0) return table->_emptyVector[place.slot]->getPosition();
+        const engine::Vec2& top = table->view(place.onto)->getPosition();
+        if (BasePoker::isFoundationSlot(place.slot)) return top;
+        return top + engine::Vec2(0, table->_showSpace);
     }
 
     // Commits the move to the first destination the rules find, tried in this order.
     static bool commitFirst(MainScene* table, BasePoker* moving, std::span<const Rule> rules,
                             const tablemodel::Overlaps& overlaps) {
-        const tablemodel::TableModel model = table->tableModel();
         for (Rule rule : rules) {
-            const auto place = tablemodel::destinationByRule(model, moving->getID(), rule, overlaps);
+            const auto place = tablemodel::destinationByRule(table->_model, moving->getID(), rule, overlaps);
             if (!place) continue;
-            if (place->onto < 0) {
-                commitToSlot(table, moving, place->slot);
-            } else if (BasePoker::isFoundationSlot(place->slot)) {
-                commitOnFoundationCard(table, moving, table->_pokerMap[place->onto]);
-            } else {
-                commitOnColumnCard(table, moving, table->_pokerMap[place->onto]);
-            }
+            commit(table, moving, place->slot, landingOf(table, *place));
             return true;
         }
         return false;
@@ -100,7 +86,7 @@ struct RulesHelpers {
     static tablemodel::Overlaps overlapsOf(MainScene* table, const BasePoker* moving) {
         return [table, moving](const tablemodel::Destination& place) {
             const BasePoker* target =
-                place.onto < 0 ? table->_emptyVector[place.slot] : table->_pokerMap[place.onto];
+                place.onto < 0 ? table->_emptyVector[place.slot] : table->view(place.onto);
             return boxesMeet(moving, target);
         };
     }
@@ -188,15 +174,15 @@ bool MainScene::checkFlip(BasePoker* poker) {
 
 void MainScene::checkDeal(BasePoker* poker) {
     if (poker->getRowPosition() != BasePoker::kWasteSlot) return;
-    std::erase(_extraVector, poker);
-    // The played card is the top of the waste (the only one that takes touches).
-    std::erase(_dealVector, poker);
-    if (_dealVector.empty()) return;
-    _dealVector.back()->setTouchEnabled(true);
+    // The model has taken the played card (the waste's top, the only one that
+    // takes touches) off the waste and the cycle list.
+    const std::vector<BasePoker*> waste = getDealVector();
+    if (waste.empty()) return;
+    waste.back()->setTouchEnabled(true);
     // Three cards show again: the two top ones slide one fan step right.
-    if (_dealVector.size() > 2) {
-        for (size_t i = _dealVector.size() - 2; i < _dealVector.size(); ++i) {
-            slideWasteCard(_dealVector[i], kFanRespreadTime, _dealSpace);
+    if (waste.size() > 2) {
+        for (size_t i = waste.size() - 2; i < waste.size(); ++i) {
+            slideWasteCard(waste[i], kFanRespreadTime, _dealSpace);
         }
     }
 }

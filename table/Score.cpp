@@ -43,9 +43,10 @@ struct ScoreHelpers {
     }
 
     static bool isWon(const MainScene& table) {
-        return !table._pokerVector.empty() &&
+        const tablemodel::TableModel& model = table._model;
+        return !model.cardOrder.empty() &&
                DataManager::getInstance()->getShowingNumber() == BasePoker::kCardCount &&
-               table._beganVector.empty() && table._dealVector.size() <= 1;
+               model.piles[BasePoker::kStockSlot].empty() && model.piles[BasePoker::kWasteSlot].size() <= 1;
     }
 };
 

@@ -10,6 +10,9 @@
 // Touch discipline: at most the stock's element 0 and the waste's top card
 // take touches, and no stock card while a draw flies; the next stock card is
 // enabled only when the draw ends, so a second draw cannot start early.
+//
+// Each change is made on the model at once (a draw's cards are waste cards
+// from its tap); the views fly after it.
 #include <algorithm>
 
 #include "cards/BasePoker.h"
@@ -40,22 +43,8 @@ void turnForWaste(BasePoker* poker, const engine::Vec2& target, bool touchable) 
 }  // namespace
 
 struct StockHelpers {
-    // Fan place 0 left, 1 middle, 2 right.
-    static engine::Vec2 fanPlace(const MainScene* table, int place) {
-        const engine::Vec2& waste = table->_emptyPosition[BasePoker::kWasteSlot];
-        return waste + engine::Vec2(table->_dealSpace * static_cast<float>(place - 1), 0);
-    }
-
-    // Takes stock element `index` onto the top of the waste.
-    static BasePoker* moveStockCardToWaste(MainScene* table, size_t index) {
-        BasePoker* poker = table->_beganVector[index];
-        table->_dealVector.push_back(poker);
-        table->_beganVector.erase(table->_beganVector.begin() + static_cast<std::ptrdiff_t>(index));
-        return poker;
-    }
-
     static void disableWasteTop(MainScene* table) {
-        if (!table->_dealVector.empty()) table->_dealVector.back()->setTouchEnabled(false);
+        if (BasePoker* top = table->wasteTop()) top->setTouchEnabled(false);
     }
 
     static void flyThreeCardDraw(MainScene* table, BasePoker* poker, const engine::Vec2& target,
@@ -69,10 +58,11 @@ struct StockHelpers {
 };
 
 void MainScene::checkDealMoveFlip(int count) {
-    const size_t size = _dealVector.size();
+    const std::vector<BasePoker*> waste = getDealVector();
+    const size_t size = waste.size();
     if (size >= 3) {
-        BasePoker* top = _dealVector[size - 1];
-        BasePoker* under = _dealVector[size - 2];
+        BasePoker* top = waste[size - 1];
+        BasePoker* under = waste[size - 2];
         if (count == 1) {
             // right -> middle, middle -> left
             slideWasteCard(top, kFanSlideTime, -_dealSpace);
@@ -83,14 +73,14 @@ void MainScene::checkDealMoveFlip(int count) {
             slideWasteCard(under, kFanSlideTime, -_dealSpace);
         }
     } else if (size == 2 && count >= 2) {
-        slideWasteCard(_dealVector[1], kFanSlideTime, -_dealSpace);
+        slideWasteCard(waste[1], kFanSlideTime, -_dealSpace);
     }
 }
 
 void MainScene::createMoveFlipAniOne() {
-    if (_beganVector.empty()) return;
+    BasePoker* poker = stockTop();
+    if (!poker) return;
     _extraIndex = -1;
-    BasePoker* poker = _beganVector.front();
     // Recorded with the tap's move, while the card still carries slot 0: the step reads as a turn from the
     // stock.
     recordDraw(poker, 1);
@@ -100,13 +90,12 @@ void MainScene::createMoveFlipAniOne() {
     const engine::Vec2& waste = _emptyPosition[BasePoker::kWasteSlot];
     turnForWaste(poker, waste, true);
 
-    const size_t size = _dealVector.size();
-    int place = static_cast<int>(std::min<size_t>(size, 2));
-    if (size >= 3) checkDealMoveFlip(1);
-    const engine::Vec2 target = StockHelpers::fanPlace(this, place);
+    checkDealMoveFlip(1);
     StockHelpers::disableWasteTop(this);
-    StockHelpers::moveStockCardToWaste(this, 0);
+    _model.draw(1);
     _landingDraw = {poker};
+    const int count = static_cast<int>(_model.piles[BasePoker::kWasteSlot].size());
+    const engine::Vec2 target = wastePlace(count - 1, count);
 
     const float duration = poker->getPosition().distance(waste) / kOneCardSpeed;
     poker->runAction(
@@ -122,44 +111,25 @@ void MainScene::onFlipOneEnd(BasePoker* poker) {
 }
 
 void MainScene::createMoveFlipAniThree() {
-    const size_t stock = _beganVector.size();
-    if (stock == 0) return;
+    const tablemodel::Pile& stock = _model.piles[BasePoker::kStockSlot];
+    if (stock.empty()) return;
     _extraIndex = -1;
     StockHelpers::disableWasteTop(this);
     _flipMask->setTouchEnabled(true);
-    const size_t drawn = std::min<size_t>(stock, 3);
+    const int drawn = static_cast<int>(std::min<size_t>(stock.size(), 3));
     // One step per draw, naming the card that ends on top (element 0, the first in the stock).
-    recordDraw(_beganVector.front(), static_cast<int>(drawn));
-    _landingDraw.assign(_beganVector.begin(), _beganVector.begin() + static_cast<std::ptrdiff_t>(drawn));
-    _landingFlights = static_cast<int>(drawn);
-
-    if (stock >= 3) {
-        checkDealMoveFlip(3);
-        // Element 2 lands left, element 1 middle, element 0 (the first in the stock) right, on top.
-        for (int i = 2; i >= 0; --i) {
-            BasePoker* poker = StockHelpers::moveStockCardToWaste(this, static_cast<size_t>(i));
-            const engine::Vec2 target = StockHelpers::fanPlace(this, 2 - i);
-            StockHelpers::flyThreeCardDraw(
-                this, poker, target, kThreeCardFirstTime + kThreeCardStepTime * static_cast<float>(2 - i), i,
-                3);
-        }
-    } else if (stock == 2) {
-        checkDealMoveFlip(2);
-        // Onto cards already there: middle then right; onto an empty waste: left then middle.
-        const int shift = _dealVector.empty() ? 1 : 2;
-        for (int i = 1; i >= 0; --i) {
-            BasePoker* poker = StockHelpers::moveStockCardToWaste(this, static_cast<size_t>(i));
-            const engine::Vec2 target = StockHelpers::fanPlace(this, shift - i);
-            StockHelpers::flyThreeCardDraw(
-                this, poker, target, kThreeCardFirstTime + kThreeCardStepTime * static_cast<float>(1 - i),
-                1 - i, 2);
-        }
-    } else {
-        checkDealMoveFlip(1);
-        const int place = static_cast<int>(std::min<size_t>(_dealVector.size(), 2));
-        const engine::Vec2 target = StockHelpers::fanPlace(this, place);
-        BasePoker* poker = StockHelpers::moveStockCardToWaste(this, 0);
-        StockHelpers::flyThreeCardDraw(this, poker, target, kThreeCardFirstTime, 0, 1);
+    recordDraw(view(stock.front().id), drawn);
+    checkDealMoveFlip(drawn);
+    const std::vector<int> ids = _model.draw(drawn);
+    _landingDraw = views(ids);
+    _landingFlights = drawn;
+    // The deepest card flies first and shortest; element 0 lands last, on top.
+    const int count = static_cast<int>(_model.piles[BasePoker::kWasteSlot].size());
+    for (int i = drawn - 1; i >= 0; --i) {
+        const engine::Vec2 target = wastePlace(count - 1 - i, count);
+        const float duration = kThreeCardFirstTime + kThreeCardStepTime * static_cast<float>(drawn - 1 - i);
+        StockHelpers::flyThreeCardDraw(this, _landingDraw[static_cast<size_t>(i)], target, duration, i,
+                                       drawn);
     }
 }
 
@@ -167,11 +137,12 @@ void MainScene::onFlipThreeEnd(BasePoker*, int, int count) {
     // The draw is over when its last card has landed, whichever that is.
     if (--_landingFlights > 0) return;
     _landingDraw.clear();
-    BasePoker* top = _dealVector.back();
+    const std::vector<BasePoker*> waste = getDealVector();
+    BasePoker* top = waste.back();
     top->setTouchEnabled(true);
     _extraIndex = findExtraVectorPoker(top);
-    for (size_t i = _dealVector.size() - static_cast<size_t>(count); i < _dealVector.size(); ++i)
-        _dealVector[i]->setRowPosition(BasePoker::kWasteSlot);
+    for (size_t i = waste.size() - static_cast<size_t>(count); i < waste.size(); ++i)
+        waste[i]->setRowPosition(BasePoker::kWasteSlot);
     enableStockTop();
     _flipMask->setTouchEnabled(false);
 }
@@ -185,85 +156,81 @@ bool MainScene::isLandingDraw(const BasePoker* poker) const {
     return std::find(_landingDraw.begin(), _landingDraw.end(), poker) != _landingDraw.end();
 }
 
-int MainScene::findExtraVectorPoker(BasePoker* poker) {
-    auto found = std::find(_extraVector.begin(), _extraVector.end(), poker);
-    return static_cast<int>(found - _extraVector.begin());
-}
+int MainScene::findExtraVectorPoker(BasePoker* poker) { return _model.cycleIndexOf(poker->getID()); }
 
 bool MainScene::resetFlipPoker() {
     // The stock is rebuilt from the cycle list, which holds the stock's cards
     // too: only an empty stock can take the waste back.
-    if (_dealVector.empty() || !isStockSpent()) return false;
+    if (_model.piles[BasePoker::kWasteSlot].empty() || !isStockSpent()) return false;
     // The new stock is the cycle list in its order: the card turned first in
     // the last pass is turned first again; the cycle list itself is unchanged.
-    const int count = static_cast<int>(_extraVector.size());
-    const engine::Vec2& stock = _emptyPosition[BasePoker::kStockSlot];
+    _model.recycle();
+    const std::vector<BasePoker*> stock = getBeganVector();
+    const int count = static_cast<int>(stock.size());
     for (int i = count - 1; i >= 0; --i) {
-        BasePoker* poker = _extraVector[static_cast<size_t>(i)];
+        BasePoker* poker = stock[static_cast<size_t>(i)];
         poker->setShowing(false);
-        poker->setLocation(stock + _beganSpace * static_cast<float>(count - 1 - i));
+        poker->setLocation(stockPlace(i, count));
         poker->setZOrder(kStockZOrder);
         poker->setRowPosition(BasePoker::kStockSlot);
         poker->setTouchEnabled(false);
         poker->stopAllActions();
-        _beganVector.insert(_beganVector.begin(), poker);
     }
-    _dealVector.clear();
     enableStockTop();
     return true;
 }
 
 void MainScene::resetPokerToDeal(int joined) {
-    const size_t count = _beganVector.size();
-    if (count == 0) return;
+    if (_model.piles[BasePoker::kStockSlot].empty()) return;
     // The stock is the cycle order; cutting it into the same draws and
     // reversing each gives back the waste as it lay.
-    std::vector<int> stockIds;
-    for (BasePoker* poker : _beganVector) stockIds.push_back(poker->getID());
-    const std::vector<int> wasteIds =
-        stockcycle::cycleOrderOfWaste(stockIds, static_cast<stockcycle::Mask>(joined));
-    for (size_t i = 0; i < count; ++i) {
-        BasePoker* poker = _pokerMap[wasteIds[i]];
-        // All but the top two lie at left; the second-last at middle, the last at right.
-        int place = 0;
-        if (count == 2) {
-            place = static_cast<int>(i);
-        } else if (count >= 3) {
-            place = i + 2 < count ? 0 : static_cast<int>(i + 3 - count);
-        }
+    _model.undoRecycle(static_cast<stockcycle::Mask>(joined));
+    const std::vector<BasePoker*> waste = getDealVector();
+    const int count = static_cast<int>(waste.size());
+    for (int i = 0; i < count; ++i) {
+        BasePoker* poker = waste[static_cast<size_t>(i)];
         poker->setZOrder(kPileZOrder);
         poker->setShowing(true);
         poker->setRowPosition(BasePoker::kWasteSlot);
-        poker->setLocation(StockHelpers::fanPlace(this, place));
+        poker->setLocation(wastePlace(i, count));
         poker->setTouchEnabled(i + 1 == count);
-        _dealVector.push_back(poker);
     }
-    _beganVector.clear();
     enableStockTop();
 }
 
 void MainScene::spreadPokerToDeal() {
-    const size_t size = _dealVector.size();
+    const std::vector<BasePoker*> waste = getDealVector();
+    const size_t size = waste.size();
     if (size >= 3) {
-        slideWasteCard(_dealVector[size - 1], kFanSlideTime, 2 * _dealSpace);
-        slideWasteCard(_dealVector[size - 2], kFanSlideTime, _dealSpace);
+        slideWasteCard(waste[size - 1], kFanSlideTime, 2 * _dealSpace);
+        slideWasteCard(waste[size - 2], kFanSlideTime, _dealSpace);
     } else if (size == 2) {
-        slideWasteCard(_dealVector[1], kFanSlideTime, _dealSpace);
+        slideWasteCard(waste[1], kFanSlideTime, _dealSpace);
     }
 }
 
 void MainScene::enableStockTop() {
-    if (!_beganVector.empty()) _beganVector.front()->setTouchEnabled(true);
-    _emptyVector[BasePoker::kStockSlot]->setTouchEnabled(_beganVector.empty());
+    BasePoker* top = stockTop();
+    if (top) top->setTouchEnabled(true);
+    _emptyVector[BasePoker::kStockSlot]->setTouchEnabled(!top);
 }
 
-unsigned MainScene::drawMaskOf(const std::vector<BasePoker*>& waste) const {
-    std::vector<int> wasteIds, cycleOrder;
-    for (BasePoker* poker : waste) wasteIds.push_back(poker->getID());
-    for (BasePoker* poker : _extraVector) {
-        if (std::find(waste.begin(), waste.end(), poker) != waste.end()) cycleOrder.push_back(poker->getID());
-    }
-    return stockcycle::drawMaskOf(wasteIds, cycleOrder);
+BasePoker* MainScene::stockTop() const {
+    const tablemodel::Pile& stock = _model.piles[BasePoker::kStockSlot];
+    return stock.empty() ? nullptr : view(stock.front().id);
+}
+
+BasePoker* MainScene::wasteTop() const { return view(_model.topOf(BasePoker::kWasteSlot)); }
+
+engine::Vec2 MainScene::stockPlace(int index, int count) const {
+    return _emptyPosition[BasePoker::kStockSlot] + _beganSpace * static_cast<float>(count - 1 - index);
+}
+
+engine::Vec2 MainScene::wastePlace(int index, int count) const {
+    // 0 left, 1 middle, 2 right: the top three of the waste, or all it has.
+    const int place = std::max(0, index - std::max(0, count - 3));
+    return _emptyPosition[BasePoker::kWasteSlot] +
+           engine::Vec2(_dealSpace * static_cast<float>(place - 1), 0);
 }
 
 void MainScene::slideWasteCard(BasePoker* poker, float duration, float dx) {

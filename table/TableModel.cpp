@@ -80,6 +80,32 @@ std::string cycleFault(const TableModel& model) {
 
 }  // namespace
 
+TableModel TableModel::dealt(const std::vector<int>& cardOrder) {
+    constexpr int kColumnCount = kLastTableauSlot - kFirstTableauSlot + 1;
+    TableModel model;
+    model.cardOrder = cardOrder;
+    size_t index = 0;
+    for (int row = 0; row < kColumnCount; ++row) {
+        for (int column = row; column < kColumnCount && index < cardOrder.size(); ++column, ++index)
+            model.piles[kFirstTableauSlot + column].push_back({cardOrder[index], row == column});
+    }
+    for (; index < cardOrder.size(); ++index) {
+        model.piles[kStockSlot].push_back({cardOrder[index], false});
+        model.cycle.push_back(cardOrder[index]);
+    }
+    return model;
+}
+
+TableModel TableModel::restored(const Piles& piles, stockcycle::Mask joined,
+                                const std::vector<int>& cardOrder) {
+    TableModel model;
+    model.piles = piles;
+    model.cardOrder = cardOrder;
+    model.cycle = stockcycle::cycleOrderOfWaste(model.idsOf(kWasteSlot), joined);
+    for (const PileCard& card : piles[kStockSlot]) model.cycle.push_back(card.id);
+    return model;
+}
+
 int TableModel::slotOf(int id) const {
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const Pile& pile = piles[slot];
@@ -92,6 +118,102 @@ int TableModel::slotOf(int id) const {
 bool TableModel::isTop(int id) const {
     const int slot = slotOf(id);
     return slot >= 0 && piles[slot].back().id == id;
+}
+
+bool TableModel::isFaceUp(int id) const {
+    const int slot = slotOf(id);
+    if (slot < 0) return false;
+    return std::find_if(piles[slot].begin(), piles[slot].end(),
+                        [id](const PileCard& card) { return card.id == id; })
+        ->up;
+}
+
+int TableModel::topOf(int slot) const { return piles[slot].empty() ? -1 : piles[slot].back().id; }
+
+std::vector<int> TableModel::idsOf(int slot) const { return tablemodel::idsOf(piles[slot]); }
+
+int TableModel::cycleIndexOf(int id) const {
+    return static_cast<int>(std::find(cycle.begin(), cycle.end(), id) - cycle.begin());
+}
+
+stockcycle::Mask TableModel::wasteDrawMask() const {
+    const std::vector<int> waste = idsOf(kWasteSlot);
+    std::vector<int> cycleOrder;
+    std::copy_if(cycle.begin(), cycle.end(), std::back_inserter(cycleOrder),
+                 [&waste](int id) { return std::find(waste.begin(), waste.end(), id) != waste.end(); });
+    return stockcycle::drawMaskOf(waste, cycleOrder);
+}
+
+std::vector<int> TableModel::draw(int count) {
+    Pile& stock = piles[kStockSlot];
+    const auto drawn = static_cast<std::ptrdiff_t>(
+        std::clamp<size_t>(static_cast<size_t>(std::max(count, 0)), 0, stock.size()));
+    std::vector<int> ids;
+    for (auto card = stock.begin(); card != stock.begin() + drawn; ++card) ids.push_back(card->id);
+    for (auto id = ids.rbegin(); id != ids.rend(); ++id) piles[kWasteSlot].push_back({*id, true});
+    stock.erase(stock.begin(), stock.begin() + drawn);
+    return ids;
+}
+
+void TableModel::undoDraw(int count) {
+    Pile& waste = piles[kWasteSlot];
+    const auto taken = static_cast<std::ptrdiff_t>(
+        std::clamp<size_t>(static_cast<size_t>(std::max(count, 0)), 0, waste.size()));
+    Pile cards(waste.end() - taken, waste.end());
+    waste.erase(waste.end() - taken, waste.end());
+    std::stable_sort(cards.begin(), cards.end(), [this](const PileCard& a, const PileCard& b) {
+        return cycleIndexOf(a.id) < cycleIndexOf(b.id);
+    });
+    for (PileCard& card : cards) card.up = false;
+    piles[kStockSlot].insert(piles[kStockSlot].begin(), cards.begin(), cards.end());
+}
+
+void TableModel::recycle() {
+    Pile& stock = piles[kStockSlot];
+    stock.clear();
+    for (int id : cycle) stock.push_back({id, false});
+    piles[kWasteSlot].clear();
+}
+
+void TableModel::undoRecycle(stockcycle::Mask joined) {
+    Pile& waste = piles[kWasteSlot];
+    for (int id : stockcycle::cycleOrderOfWaste(idsOf(kStockSlot), joined)) waste.push_back({id, true});
+    piles[kStockSlot].clear();
+}
+
+bool TableModel::move(int card, int slot) {
+    const int from = slotOf(card);
+    if (from < 0 || from == slot) return false;
+    Pile& source = piles[from];
+    const auto first =
+        std::find_if(source.begin(), source.end(), [card](const PileCard& c) { return c.id == card; });
+    piles[slot].insert(piles[slot].end(), first, source.end());
+    source.erase(first, source.end());
+    if (from == kWasteSlot) std::erase(cycle, card);
+    if (!isColumnSlot(from) || source.empty() || source.back().up) return false;
+    source.back().up = true;
+    return true;
+}
+
+void TableModel::returnToWaste(int card, int cycleIndex) {
+    const int from = slotOf(card);
+    if (from < 0 || from == kWasteSlot) return;
+    Pile& source = piles[from];
+    source.erase(
+        std::find_if(source.begin(), source.end(), [card](const PileCard& c) { return c.id == card; }));
+    std::erase(cycle, card);
+    const int wasteCount = static_cast<int>(piles[kWasteSlot].size());
+    const int index = cycleIndex >= 0 && cycleIndex <= wasteCount ? cycleIndex : wasteCount;
+    cycle.insert(cycle.begin() + index, card);
+    piles[kWasteSlot].push_back({card, true});
+}
+
+void TableModel::setFaceUp(int card, bool up) {
+    const int slot = slotOf(card);
+    if (slot < 0) return;
+    for (PileCard& c : piles[slot]) {
+        if (c.id == card) c.up = up;
+    }
 }
 
 std::optional<Destination> destinationByRule(const TableModel& model, int card, Rule rule,

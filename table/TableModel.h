@@ -38,10 +38,52 @@ struct TableModel {
     // Every card in the table's card-list order: the only tie-break between two legal tops.
     std::vector<int> cardOrder;
 
+    // The deal of the 52 cards of `cardOrder`: its first 28 row by row into
+    // the columns (row r to columns r..6, the first card of each row face
+    // up), the other 24 the stock in that order, which is also the cycle list.
+    static TableModel dealt(const std::vector<int>& cardOrder);
+    // A saved position: the cycle list is the waste in the order its draws
+    // were turned (`joined`, a stockcycle::Mask), then the stock.
+    static TableModel restored(const Piles& piles, stockcycle::Mask joined,
+                               const std::vector<int>& cardOrder);
+
+    // --- reading -------------------------------------------------------------
     // The slot of the pile holding the card; -1 when none does.
     int slotOf(int id) const;
     // True when the card is the top of its pile (nothing lies on it).
     bool isTop(int id) const;
+    // The card's face; false for a card not on the table.
+    bool isFaceUp(int id) const;
+    // The pile's top card, -1 when the pile is empty.
+    int topOf(int slot) const;
+    // The card ids of a pile, in pile order.
+    std::vector<int> idsOf(int slot) const;
+    // The card's index in the cycle list, or the list's size when it is not there.
+    int cycleIndexOf(int id) const;
+    // The waste's draws (a stockcycle::Mask) as the cycle list orders its cards.
+    stockcycle::Mask wasteDrawMask() const;
+
+    // --- changes: each keeps a valid position valid ----------------------------
+    // The stock's first `count` cards (fewer when it holds fewer) go face up
+    // onto the waste, the last of them first, so the stock's first card ends
+    // on top. Their ids in stock order.
+    std::vector<int> draw(int count);
+    // The top `count` waste cards go back face down to the front of the stock
+    // in their cycle-list order: the draw they came in is taken back.
+    void undoDraw(int count);
+    // The spent stock takes the waste back face down, in the cycle list's order.
+    void recycle();
+    // The stock is laid out face up as the waste again, cut into the draws `joined` says.
+    void undoRecycle(stockcycle::Mask joined);
+    // The card and the cards lying on it go onto the top of `slot` (a
+    // foundation or a column); a card played off the waste leaves the cycle
+    // list. A column's new top is face up. True when the move turned a card up.
+    bool move(int card, int slot);
+    // The card goes back onto the waste's top and into the cycle list at
+    // `cycleIndex`, or after the waste's cards when that is unknown (-1) or
+    // out of reach: where a singly turned card belongs.
+    void returnToWaste(int card, int cycleIndex);
+    void setFaceUp(int card, bool up);
 };
 
 // One legal place: an empty slot (onto -1) or the top card `onto` of slot `slot`.

@@ -190,7 +190,7 @@ void MainScene::onPokerEmptyEvt(engine::Ref* sender, engine::TouchEventType type
     // The slot lies under the stock: only an empty stock, its last draw landed, is turned over.
     if (!isStockSpent()) return;
     MusicManager::getInstance()->playFanPai();  // also when there is nothing to turn over
-    if (!_dealVector.empty()) {
+    if (!_model.piles[BasePoker::kWasteSlot].empty()) {
         auto* stockSlot = dynamic_cast<BasePoker*>(sender);
         if (!stockSlot) stockSlot = _emptyVector[BasePoker::kStockSlot];
         DataManager* data = DataManager::getInstance();
@@ -198,7 +198,7 @@ void MainScene::onPokerEmptyEvt(engine::Ref* sender, engine::TouchEventType type
         addMoveTimes();
         // The waste's draws go with the step, so that its undo lays them out as they lay.
         data->addCurSteps(stockSlot->getID(), stockSlot->getRowPosition(), data->getCurScore(), true, -1,
-                          static_cast<int>(drawMaskOf(_dealVector)));
+                          static_cast<int>(_model.wasteDrawMask()));
         // The penalty reads the recycles made before this one, so it is counted afterwards.
         score(BasePoker::kStockSlot, BasePoker::kStockSlot);
         data->addCurFlipNumber();

@@ -104,11 +104,12 @@ struct WinHelpers {
         std::set<int> taken;
         std::set<int> placed;
         for (int slot = BasePoker::kFirstFoundationSlot; slot <= BasePoker::kLastFoundationSlot; ++slot) {
-            BasePoker* first = table->_emptyVector[slot]->getNextPoker();
-            if (first == nullptr) continue;
-            order[first->getType()] = slot;
+            const tablemodel::Pile& pile = table->_model.piles[slot];
+            if (pile.empty()) continue;
+            const int suit = cardids::suitOf(pile.front().id);
+            order[suit] = slot;
             taken.insert(slot);
-            placed.insert(first->getType());
+            placed.insert(suit);
         }
         std::vector<int> homeless;
         for (int suit = 0; suit < kSuitCount; ++suit) {
@@ -129,21 +130,13 @@ struct WinHelpers {
         }
     }
 
-    // The top of a foundation pile: its last card, or the slot when it is empty.
-    static BasePoker* foundationTop(MainScene* table, int slot) {
-        BasePoker* base = table->_emptyVector[slot];
-        BasePoker* last = base->getLastPoker();
-        return last ? last : base;
-    }
-
-    // Every card of the columns and the waste leaves its pile now; each joins its
-    // foundation's chain when it lands there.
+    // The views of the columns come apart now, so that no flying card carries
+    // another; each card leaves its pile in the model when it lands home, and
+    // a column's top is always its lowest rank, so it is then the top.
     static void emptyPlayingPiles(MainScene* table) {
         for (int slot = BasePoker::kFirstTableauSlot; slot <= BasePoker::kLastTableauSlot; ++slot) {
             table->_emptyVector[slot]->setNextPoker(nullptr);
         }
-        table->_dealVector.clear();
-        table->_extraVector.clear();
     }
 
     // Sends one card on its way; returns whether it had to fly.
@@ -164,9 +157,8 @@ struct WinHelpers {
     }
 
     static void land(MainScene* table, BasePoker* poker, int target, bool isLast) {
-        BasePoker* top = foundationTop(table, target);
-        MainScene::link(top, poker);
-        poker->setRowPosition(target);
+        table->_model.move(poker->getID(), target);
+        table->showPile(target);
         poker->setZOrder(MainScene::kPileZOrder);
         table->playParticale(poker->getType(), poker->getPosition());
         if (isLast) {
@@ -177,10 +169,9 @@ struct WinHelpers {
     }
 
     static int countCardsToCollect(const MainScene* table) {
-        int count = 0;
-        for (const auto& [id, poker] : table->_pokerMap) {
-            if (!BasePoker::isFoundationSlot(poker->getRowPosition())) ++count;
-        }
+        int count = static_cast<int>(table->_model.cardOrder.size());
+        for (int slot = BasePoker::kFirstFoundationSlot; slot <= BasePoker::kLastFoundationSlot; ++slot)
+            count -= static_cast<int>(table->_model.piles[slot].size());
         return count;
     }
 

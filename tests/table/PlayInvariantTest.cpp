@@ -1,8 +1,8 @@
 // Random play through the touch dispatcher (taps and drags on playable
 // cards, the stock and its empty slot, draw-mode changes), checking after
 // every action that the table is still one consistent position: each card in
-// exactly one pile, links and slot indexes agreeing, piles built by the
-// rules, the face-up count right, only the playable cards taking touches.
+// exactly one pile, the views showing the piles, piles built by the rules,
+// the face-up count right, only the playable cards taking touches.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -17,72 +17,29 @@ namespace {
 
 using namespace table_test;
 
-bool isRed(const BasePoker* poker) { return poker->getType() <= BasePoker::Diamond; }
-
-// Empty when the table is consistent, else what is wrong.
+// Empty when the table is consistent, else what is wrong: the table's own
+// validate() (the model's piles and the views showing them), and only the
+// playable cards taking touches.
 std::string inconsistency(const PlayTable& play) {
     MainScene* table = play.table();
-    std::map<const BasePoker*, int> seen;
-    int faceUp = 0;
-    for (BasePoker* poker : table->getBeganVector()) {
-        ++seen[poker];
-        if (poker->getRowPosition() != 0 || poker->isShowing())
-            return "a stock card is not face down in slot 0";
-    }
-    for (BasePoker* poker : table->getDealVector()) {
-        ++seen[poker];
-        if (poker->getRowPosition() != 1 || !poker->isShowing())
-            return "a waste card is not face up in slot 1";
-    }
-    for (int slot = 2; slot <= 12; ++slot) {
-        BasePoker* below = play.game.slot(slot);
-        int count = 0;
-        for (BasePoker* poker = below->getNextPoker(); poker; below = poker, poker = poker->getNextPoker()) {
-            if (++count > 52) return "a pile chain loops";
-            ++seen[poker];
-            if (poker->getPrePoker() != below) return "links disagree in slot " + std::to_string(slot);
-            if (poker->getRowPosition() != slot) return "slot index wrong in slot " + std::to_string(slot);
-            const bool onSlot = below->isEmptyPoker();
-            if (slot <= 5) {
-                const bool fits = onSlot ? poker->getNumber() == 1
-                                         : poker->getType() == below->getType() &&
-                                               poker->getNumber() == below->getNumber() + 1;
-                if (!fits) return "foundation " + std::to_string(slot) + " out of order";
-            } else if (!onSlot && below->isShowing()) {
-                if (!poker->isShowing()) return "a face-down card lies on a face-up one";
-                if (isRed(poker) == isRed(below) || poker->getNumber() + 1 != below->getNumber()) {
-                    return "column " + std::to_string(slot) + " breaks the alternating run";
-                }
-            }
-        }
-        if (below != play.game.slot(slot) && slot >= 6 && !below->isShowing() &&
-            below->getNumberOfRunningActionsByTag(1001) == 0) {
-            return "the top of column " + std::to_string(slot) + " stays face down";
-        }
-    }
-    for (Poker* poker : play.game.cards()) {
-        if (seen[poker] != 1)
-            return "card " + std::to_string(poker->getID()) + " is in " + std::to_string(seen[poker]) +
-                   " piles";
-        faceUp += poker->isShowing();
-    }
-    if (faceUp != play.data()->getShowingNumber()) return "the face-up count is off";
-    std::set<const BasePoker*> cycle(table->getExtraVector().begin(), table->getExtraVector().end());
-    std::set<const BasePoker*> stockAndWaste(table->getBeganVector().begin(), table->getBeganVector().end());
-    stockAndWaste.insert(table->getDealVector().begin(), table->getDealVector().end());
-    if (cycle != stockAndWaste || cycle.size() != table->getExtraVector().size()) {
-        return "the cycle list is not the stock and the waste";
-    }
-    const std::vector<BasePoker*>& stock = table->getBeganVector();
+    if (std::string fault = table->validate(); !fault.empty()) return fault;
+    const std::vector<BasePoker*> stock = table->getBeganVector();
     for (size_t i = 0; i < stock.size(); ++i) {
         if (stock[i]->isTouchEnabled() != (i == 0)) return "a stock card other than the top takes touches";
     }
-    const std::vector<BasePoker*>& waste = table->getDealVector();
+    const std::vector<BasePoker*> waste = table->getDealVector();
     for (size_t i = 0; i < waste.size(); ++i) {
         if (waste[i]->isTouchEnabled() != (i + 1 == waste.size()))
             return "a waste card other than the top takes touches";
     }
     if (play.game.slot(0)->isTouchEnabled() != stock.empty()) return "the stock slot's touch is wrong";
+    for (int slot = 2; slot <= 12; ++slot) {
+        for (BasePoker* poker = play.game.slot(slot)->getNextPoker(); poker; poker = poker->getNextPoker()) {
+            if (poker->isTouchEnabled() != poker->isShowing() &&
+                poker->getNumberOfRunningActionsByTag(1001) == 0)
+                return "card " + std::to_string(poker->getID()) + " takes touches by the wrong face";
+        }
+    }
     return "";
 }
 
@@ -122,9 +79,7 @@ TEST(PlayInvariants, RandomPlayKeepsOneConsistentTable) {
         std::mt19937 random(seed);
         for (int action = 0; action < 400 && play.table()->isRunning(); ++action) {
             playRandomly(play, random);
-            const std::string problem = inconsistency(play);
-            ASSERT_EQ(problem, "") << "after action " << action;
-            ASSERT_EQ(play.table()->validate(), "") << "after action " << action;
+            ASSERT_EQ(inconsistency(play), "") << "after action " << action;
         }
     }
 }

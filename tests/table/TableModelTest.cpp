@@ -20,22 +20,15 @@ constexpr int spade(int rank) { return 26 + rank - 1; }
 constexpr int club(int rank) { return 39 + rank - 1; }
 constexpr int kFirstColumn = kFirstTableauSlot;
 
-// A dealt game of the cards in id order: column c holds c + 1 cards with the
-// top face up, the other 24 lie in the stock, the waste is empty.
-TableModel dealt() {
-    TableModel model;
-    int id = 0;
-    for (int column = 0; column < 7; ++column) {
-        for (int i = 0; i <= column; ++i) model.piles[kFirstColumn + column].push_back({id++, i == column});
-    }
-    for (; id < kCardCount; ++id) {
-        model.piles[kStockSlot].push_back({id, false});
-        model.cycle.push_back(id);
-    }
-    model.cardOrder.resize(kCardCount);
-    std::iota(model.cardOrder.begin(), model.cardOrder.end(), 0);
-    return model;
+std::vector<int> idOrder() {
+    std::vector<int> order(kCardCount);
+    std::iota(order.begin(), order.end(), 0);
+    return order;
 }
+
+// A dealt game of the cards in id order: 28 in the columns row by row with
+// each column's top face up, the other 24 in the stock, the waste empty.
+TableModel dealt() { return TableModel::dealt(idOrder()); }
 
 // A few face-up cards on otherwise empty piles: enough for the rules, not a whole game.
 TableModel piles(std::vector<std::pair<int, std::vector<int>>> slots) {
@@ -43,8 +36,7 @@ TableModel piles(std::vector<std::pair<int, std::vector<int>>> slots) {
     for (const auto& [slot, ids] : slots) {
         for (int id : ids) model.piles[slot].push_back({id, true});
     }
-    model.cardOrder.resize(kCardCount);
-    std::iota(model.cardOrder.begin(), model.cardOrder.end(), 0);
+    model.cardOrder = idOrder();
     return model;
 }
 
@@ -116,6 +108,78 @@ TEST(TableModelRules, ADropLandsOnlyWhereItOverlapsAndThereCardOrderDecides) {
     // An empty slot only where the card's box meets it.
     const TableModel ace = piles({{9, {spade(1)}}});
     EXPECT_EQ(findDestination(ace, spade(1), over({{4, -1}})), (Destination{4, -1}));
+}
+
+TEST(TableModelChanges, TheDealLaysRowsAcrossTheColumns) {
+    const TableModel model = dealt();
+    // Row 0 gives 0..6 to the seven columns; column 1's second card is row 1's first, id 7.
+    EXPECT_EQ(model.idsOf(kFirstColumn), std::vector<int>({0}));
+    EXPECT_EQ(model.idsOf(kFirstColumn + 1), std::vector<int>({1, 7}));
+    EXPECT_EQ(model.idsOf(kLastTableauSlot), std::vector<int>({6, 12, 17, 21, 24, 26, 27}));
+    EXPECT_TRUE(model.isFaceUp(27));
+    EXPECT_FALSE(model.isFaceUp(26));
+    EXPECT_EQ(model.topOf(kStockSlot), 51);
+    EXPECT_EQ(model.piles[kStockSlot].front().id, 28);
+    EXPECT_EQ(model.cycle, model.idsOf(kStockSlot));
+}
+
+TEST(TableModelChanges, DrawsLayTheStockOnTheWasteLastFirstAndUndoTakesThemBack) {
+    TableModel model = dealt();
+    EXPECT_EQ(model.draw(3), std::vector<int>({28, 29, 30}));
+    EXPECT_EQ(model.idsOf(kWasteSlot), std::vector<int>({30, 29, 28}));
+    EXPECT_EQ(model.wasteDrawMask(), 0b110u);
+    EXPECT_EQ(model.draw(1), std::vector<int>({31}));
+    EXPECT_EQ(validate(model), "");
+    model.undoDraw(1);
+    model.undoDraw(3);
+    EXPECT_EQ(model.piles, dealt().piles);
+    // Fewer cards than asked: only what the stock holds.
+    for (int i = 0; i < 8; ++i) model.draw(3);
+    EXPECT_EQ(model.draw(3), std::vector<int>{});
+    EXPECT_EQ(validate(model), "");
+}
+
+TEST(TableModelChanges, ARecycleAndItsUndoKeepTheDraws) {
+    TableModel model = dealt();
+    while (!model.piles[kStockSlot].empty()) model.draw(3);
+    const TableModel spent = model;
+    const stockcycle::Mask joined = model.wasteDrawMask();
+    model.recycle();
+    EXPECT_EQ(model.idsOf(kStockSlot), model.cycle);
+    EXPECT_EQ(validate(model), "");
+    model.undoRecycle(joined);
+    EXPECT_EQ(model.piles, spent.piles);
+    EXPECT_EQ(model.cycle, spent.cycle);
+}
+
+TEST(TableModelChanges, AMoveTurnsUpTheColumnTopAndTheWasteCardComesBackToItsPlace) {
+    TableModel model = dealt();
+    // Column 2's top goes onto column 6; the card below it turns up.
+    const int top = model.topOf(kFirstColumn + 2);
+    const int below = model.idsOf(kFirstColumn + 2).end()[-2];
+    EXPECT_TRUE(model.move(top, kFirstColumn + 6));
+    EXPECT_TRUE(model.isFaceUp(below));
+    EXPECT_EQ(model.topOf(kFirstColumn + 6), top);
+    // A run moves with the card it lies on, and onto an empty column no card turns.
+    TableModel run = piles({{6, {club(8), heart(7)}}});
+    EXPECT_FALSE(run.move(club(8), 7));
+    EXPECT_EQ(run.idsOf(7), std::vector<int>({club(8), heart(7)}));
+
+    TableModel played = dealt();
+    played.draw(3);
+    const TableModel before = played;
+    const int card = played.topOf(kWasteSlot);
+    const int cycleIndex = played.cycleIndexOf(card);
+    played.move(card, kFirstColumn);
+    EXPECT_EQ(played.cycleIndexOf(card), static_cast<int>(played.cycle.size()));
+    played.returnToWaste(card, cycleIndex);
+    EXPECT_EQ(played.piles, before.piles);
+    EXPECT_EQ(played.cycle, before.cycle);
+    // Unknown, it goes after the waste's cards.
+    played.move(card, kFirstColumn);
+    played.returnToWaste(card, -1);
+    EXPECT_EQ(played.cycle[2], card);
+    EXPECT_EQ(validate(played), "");
 }
 
 TEST(TableModelValidate, ADealAndPlayedPositionsPass) {
