@@ -12,7 +12,7 @@ namespace {
 // Collects the touchable widgets under the point in draw order (the renderer's
 // walk: negative z-orders before the parent, the rest after it), skipping
 // hidden subtrees and what a clipping ancestor cuts away.
-void collect(Node* node, const Vec2& point, bool clippedAway, std::vector<Widget*>& out) {
+void collect(Node* node, const Vec2& point, bool clippedAway, std::vector<RefPtr<Widget>>& out) {
     if (!node->isVisible()) return;
     std::vector<Node*> children = node->sortedChildren();
     const bool childrenClipped =
@@ -35,7 +35,8 @@ TouchDispatcher::~TouchDispatcher() = default;
 void TouchDispatcher::touchBegan(Node* scene, const Vec2& point) {
     if (_touching) touchCancelled(point);  // one touch at a time
     if (!scene) return;
-    std::vector<Widget*> candidates;
+    // Held for the walk: a handler may remove (and so free) one asked after it.
+    std::vector<RefPtr<Widget>> candidates;
     collect(scene, point, false, candidates);
     _touching = true;
     // Asked from the one drawn last; a swallowing widget ends the search.

@@ -195,6 +195,7 @@ void Renderer::visit(Node* node, const AffineTransform& parentToDesign, uint64_t
 
     // Children are sorted into the shared scratch vector (no allocation once it
     // has grown); the recursion appends after this node's range and trims back.
+    // Plain pointers: drawing changes no node's children, so their parents hold them throughout.
     size_t first = _drawOrder.size();
     const auto& children = node->getChildren();
     _drawOrder.insert(_drawOrder.end(), children.begin(), children.end());

@@ -30,10 +30,7 @@ Node::Node() {
 Node::~Node() {
     // Timers do not retain their target: a node that goes without cleanup must not leave one behind.
     scheduler().unscheduleAllForTarget(this);
-    for (Node* child : _children) {
-        child->_parent = nullptr;
-        child->release();
-    }
+    releaseChildren(false);
 }
 
 Node* Node::create() { return initAndAutorelease(new (std::nothrow) Node()); }
@@ -48,7 +45,6 @@ void Node::addChild(Node* child, int zOrder) { addChild(child, zOrder, child ? c
 
 void Node::addChild(Node* child, int zOrder, int tag) {
     if (!child || child->_parent || child == this) return;
-    child->retain();
     child->_parent = this;
     child->_tag = tag;
     insertChild(child, zOrder);
@@ -69,11 +65,11 @@ void Node::removeChild(Node* child, bool cleanup) {
 void Node::detachChild(Node* child, bool cleanup) {
     auto it = std::find(_children.begin(), _children.end(), child);
     if (it == _children.end()) return;
+    RefPtr<Node> held = std::move(*it);  // let go last, once the child no longer points here
     _children.erase(it);
     if (cleanup) child->cleanup();
     child->_parent = nullptr;
     markDirty();
-    child->release();
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -81,14 +77,20 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    std::vector<Node*> children;
+    releaseChildren(cleanup);
+    markDirty();
+}
+
+// In order of adding, each child is cleaned up, left parentless and let go
+// before the next: one freed here never points back at this node.
+void Node::releaseChildren(bool cleanup) {
+    std::vector<RefPtr<Node>> children;
     children.swap(_children);
-    for (Node* child : children) {
+    for (RefPtr<Node>& slot : children) {
+        RefPtr<Node> child = std::move(slot);
         if (cleanup) child->cleanup();
         child->_parent = nullptr;
-        child->release();
     }
-    markDirty();
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
@@ -103,7 +105,7 @@ Node* Node::getChildByTag(int tag) const {
 }
 
 std::vector<Node*> Node::sortedChildren() const {
-    std::vector<Node*> sorted = _children;
+    std::vector<Node*> sorted(_children.begin(), _children.end());
     std::sort(sorted.begin(), sorted.end(), [](const Node* a, const Node* b) {
         if (a->_zOrder != b->_zOrder) return a->_zOrder < b->_zOrder;
         return a->_orderOfArrival < b->_orderOfArrival;

@@ -1,5 +1,5 @@
 // A node of the scene graph: position, anchor, scale, visibility, opacity,
-// tint, z-order and tag, with children it owns (retains) and actions and
+// tint, z-order and tag, with children it owns and actions and
 // timers it runs. Change a node only on the rendering thread. Every visual
 // change marks the frame dirty, so an unchanged scene is not drawn again.
 #pragma once
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 
 namespace engine {
@@ -46,8 +47,9 @@ class Node : public Ref {
     void removeFromParentAndCleanup(bool cleanup);
     Node* getChildByTag(int tag) const;
     // In order of adding; use sortedChildren() for draw order.
-    const std::vector<Node*>& getChildren() const { return _children; }
-    // Children by (z-order, order of arrival): the draw order.
+    const std::vector<RefPtr<Node>>& getChildren() const { return _children; }
+    // Children by (z-order, order of arrival): the draw order. The pointers are
+    // the children's as they stand now; the parent still owns them.
     std::vector<Node*> sortedChildren() const;
     size_t getChildrenCount() const { return _children.size(); }
     Node* getParent() const { return _parent; }
@@ -164,9 +166,10 @@ class Node : public Ref {
   private:
     void insertChild(Node* child, int zOrder);
     void detachChild(Node* child, bool cleanup);
+    void releaseChildren(bool cleanup);
 
     Node* _parent = nullptr;
-    std::vector<Node*> _children;
+    std::vector<RefPtr<Node>> _children;
     Vec2 _position;
     Vec2 _anchorPoint;
     Size _contentSize;

@@ -181,7 +181,7 @@ TEST_F(ExitDialogTest, ShadeCoversTheWindowAndSwallowsTouches) {
     DialogueTipForAndroid::addTip("", "");
     step();
 
-    auto* shade = dynamic_cast<engine::Layout*>(dialog()->getChildren().front());
+    auto* shade = dynamic_cast<engine::Layout*>(dialog()->getChildren().front().get());
     ASSERT_NE(shade, nullptr);
     EXPECT_EQ(worldBox(shade), Rect(0, 0, kW, kH));
     EXPECT_EQ(shade->getBackgroundColor(), engine::Color3B::BLACK);

@@ -200,7 +200,7 @@ class PlayTable {
     // Each value label is added to the table right after its caption.
     std::string labelAfter(int captionId) const {
         const std::string caption = JsonManager::getInstance()->getStringWithID(captionId);
-        const std::vector<engine::Node*>& children = table()->getChildren();
+        const auto& children = table()->getChildren();
         for (size_t i = 0; i + 1 < children.size(); ++i) {
             if (children[i]->hasText() && children[i]->text() == caption) return children[i + 1]->text();
         }

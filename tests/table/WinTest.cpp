@@ -149,7 +149,7 @@ TEST(WinSequence, TheMovementsEndOpensTheResultDialogOnce) {
         engine::Layout* veil = findVeil(game);
         ASSERT_NE(veil, nullptr);
         EXPECT_TRUE(veil->isTouchEnabled());
-        auto* animation = dynamic_cast<engine::SkeletalAnimation*>(veil->getChildren().at(0));
+        auto* animation = dynamic_cast<engine::SkeletalAnimation*>(veil->getChildren().at(0).get());
         ASSERT_NE(animation, nullptr);
         const std::set<std::string> movements = {"1", "2", "3"};
         EXPECT_TRUE(movements.count(animation->currentMovement())) << animation->currentMovement();

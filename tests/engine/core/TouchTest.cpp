@@ -31,6 +31,21 @@ struct Journal {
 
 TouchDispatcher& touch() { return Engine::getInstance().getTouchDispatcher(); }
 
+// A widget that counts its own end.
+class Counted : public Widget {
+  public:
+    static Counted* create(int* freed) {
+        auto* w = new Counted();
+        w->_freed = freed;
+        w->autorelease();
+        return w;
+    }
+    ~Counted() override { ++*_freed; }
+
+  private:
+    int* _freed = nullptr;
+};
+
 }  // namespace
 
 using TouchTest = EngineTest;
@@ -118,6 +133,30 @@ TEST_F(TouchTest, AWidgetReportsItsBeganMoveAndEndPoints) {
     EXPECT_EQ(w->getTouchBeganPosition(), Vec2(10, 20));
     EXPECT_EQ(w->getTouchMovePosition(), Vec2(30, 40));
     EXPECT_EQ(w->getTouchEndPosition(), Vec2(50, 60));
+}
+
+TEST_F(TouchTest, AHandlerMayRemoveAWidgetStillToBeAskedAndItGoesOnceAfterTheTouch) {
+    int freed = 0;
+    Widget* below = Counted::create(&freed);
+    below->setContentSize({640, 1136});
+    below->setAnchorPoint({0, 0});
+    below->setTouchEnabled(true);
+    Widget* above = Widget::create();
+    above->setContentSize({640, 1136});
+    above->setAnchorPoint({0, 0});
+    above->setTouchEnabled(true);
+    above->setSwallowTouches(false);
+    above->addTouchEventListener([&](Ref*, TouchEventType type) {
+        if (type == TouchEventType::Began) below->removeFromParent();
+    });
+    scene->addChild(below, 0);
+    scene->addChild(above, 1);
+    frames(1);  // the scene alone holds the one below
+    ASSERT_EQ(below->getReferenceCount(), 1);
+
+    touch().touchBegan(scene, {10, 10});
+    touch().touchEnded({10, 10});
+    EXPECT_EQ(freed, 1);
 }
 
 }  // namespace engine::test
