@@ -18,7 +18,7 @@
 //   Hint.cpp       on-demand and automatic hint
 //   Undo.cpp       undo
 //   Win.cpp        win sequence, playParticale
-//   Archive.cpp    saved-game save and restore; the table as a TableModel, validate
+//   Archive.cpp    saved-game save and restore; validate
 //   Appearance.cpp background, card back and hand-mode callbacks, toolbar handlers
 //
 // Everything runs on the engine's rendering thread; the table has no locks.

@@ -1,7 +1,9 @@
-// The rules of play over the table as plain values: where a card may go and
-// which destination wins, for a tap, a drop and the hint alike, and the
-// invariants every position of a game in progress keeps. No engine in here:
-// the table builds a TableModel from its card views, asks it, and animates.
+// The table as plain values, and the rules of play over it: where each card
+// lies, how a deal, a draw, a move, a recycle and their undoing change that,
+// where a card may go and which destination wins (for a tap, a drop and the
+// hint alike), and the invariants every position of a game in progress
+// keeps. No engine in here: the table holds one TableModel, changes it, and
+// its card views follow.
 #pragma once
 
 #include <functional>
