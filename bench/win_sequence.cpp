@@ -12,14 +12,17 @@
 //   cascade_median_us, end_animation_median_us, dialog_median_us  the median of each phase
 //   land_to_dialog_s     virtual time from the last card landing to the dialog's first frame
 //   land_to_dialog_cpu_ms  CPU time of the frames in between
+//   movement             the end movement played (1, 2 or 3)
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "BenchGame.h"
 #include "cards/BasePoker.h"
+#include "engine/fx/SkeletalAnimation.h"
 #include "engine/scene/Scene.h"
 #include "ui/UIOver.h"
 
@@ -36,13 +39,21 @@ double threadCpuMicroseconds() {
     return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
 }
 
-// Every card face up over the seven columns, kings lowest; nothing on the foundations.
+// Every card face up in the columns, as play can leave them: four runs from
+// king to ace in alternating colours, three of them split after the seven, so
+// all seven columns hold cards; nothing on the foundations.
 void writeWonGame() {
     DataManager* data = DataManager::getInstance();
+    constexpr int kHeart = 0, kDiamond = 1, kSpade = 2, kClub = 3;
+    // The suit of each run's odd ranks, and of its even ranks.
+    constexpr int kRunSuits[4][2] = {
+        {kHeart, kSpade}, {kDiamond, kClub}, {kSpade, kHeart}, {kClub, kDiamond}};
     std::vector<std::vector<int>> columns(kColumns);
-    int next = 0;
-    for (int rank = 13; rank >= 1; --rank) {
-        for (int suit = 0; suit < 4; ++suit) columns[next++ % kColumns].push_back(suit * 13 + rank - 1);
+    for (int run = 0; run < 4; ++run) {
+        for (int rank = 13; rank >= 1; --rank) {
+            const int column = run < 3 && rank <= 6 ? 4 + run : run;
+            columns[column].push_back(kRunSuits[run][rank % 2 == 0] * 13 + rank - 1);
+        }
     }
     for (int slot = 0; slot < BasePoker::kSlotCount; ++slot) data->setMaxVectorNumber(slot, 0);
     for (int c = 0; c < kColumns; ++c) {
@@ -66,6 +77,16 @@ bool allHome(MainScene* table) {
     return true;
 }
 
+// The movement the end animation under the table plays; 0 when there is none.
+int endMovement(engine::Node* node) {
+    if (auto* animation = dynamic_cast<engine::SkeletalAnimation*>(node))
+        return animation->isPlaying() ? std::atoi(animation->currentMovement().c_str()) : 0;
+    for (engine::Node* child : node->getChildren()) {
+        if (int movement = endMovement(child)) return movement;
+    }
+    return 0;
+}
+
 UIOver* resultDialog() {
     engine::Scene* scene = engine::Engine::getInstance().getRunningScene();
     return scene ? dynamic_cast<UIOver*>(scene->getChildByTag(UIOver::kDialogTag)) : nullptr;
@@ -85,6 +106,10 @@ void BM_WinSequenceFrames(benchmark::State& state) {
     double worst = 0;
     int worstPhase = 0;
     double landToDialog = 0, landToDialogCpu = 0;
+    int movement = 0;
+    // Each repetition plays the end movement its own seed picks, the same in every build.
+    static long repetition = 0;
+    srand48(repetition++);
     for (auto _ : state) {
         resetProcess();
         Installation installation;
@@ -114,6 +139,7 @@ void BM_WinSequenceFrames(benchmark::State& state) {
                 landedAt = engine::Engine::getInstance().getTotalTime();
             } else if (phase == 2) {
                 landedCpu += cpu;
+                if (movement == 0) movement = endMovement(table);
                 if (UIOver* dialog = resultDialog()) {
                     phase = 3;
                     landToDialog = engine::Engine::getInstance().getTotalTime() - landedAt;
@@ -139,6 +165,7 @@ void BM_WinSequenceFrames(benchmark::State& state) {
     state.counters["worst_phase"] = worstPhase;
     state.counters["land_to_dialog_s"] = landToDialog;
     state.counters["land_to_dialog_cpu_ms"] = landToDialogCpu;
+    state.counters["movement"] = movement;
     engine::Engine::getInstance().setRenderer(nullptr);
 }
 
