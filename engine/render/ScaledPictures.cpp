@@ -37,8 +37,9 @@ SDL_Texture* ScaledPictures::get(const Texture& picture, int density, int w, int
             return entry.texture.get();
         }
     }
-    SDL_Surface* source = picture.surfaceFor(density);
-    if (!source || w <= 0 || h <= 0) return nullptr;
+    if (w <= 0 || h <= 0) return nullptr;
+    SDL_Surface* source = sourceFor(picture, density);
+    if (!source) return nullptr;
     const SdlHandle<SDL_Surface> scaled(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, source->format->format));
     if (!scaled) return nullptr;
     // A plain copy of the scaled pixels: the blend happens when the copy is drawn.
@@ -49,20 +50,47 @@ SDL_Texture* ScaledPictures::get(const Texture& picture, int density, int w, int
     SDL_SetSurfaceBlendMode(source, sourceBlend);
     if (ok && flip != SDL_FLIP_NONE) flipSurface(scaled.get(), flip);
     SDL_Texture* texture = ok ? SDL_CreateTextureFromSurface(_renderer, scaled.get()) : nullptr;
-    picture.releasePixels(density);  // the copy is made: the picture need not keep its pixels for it
     if (texture)
         _entries.push_back({picture.id(), density, w, h, flip, SdlHandle<SDL_Texture>(texture), true});
     return texture;
 }
 
-void ScaledPictures::endFrame() {
-    std::erase_if(_entries, [](Entry& entry) {
-        if (entry.used) {
-            entry.used = false;
+SDL_Surface* ScaledPictures::sourceFor(const Texture& picture, int density) {
+    for (Source& source : _sources) {
+        if (source.picture == picture.id() && source.density == density) {
+            source.used = true;
+            return source.pixels.get();
+        }
+    }
+    SDL_Surface* pixels = picture.surfaceFor(density);
+    if (!pixels) return nullptr;
+    // A copy of its own, so the picture may drop its pixels (it has its file) while they are kept here.
+    SdlHandle<SDL_Surface> kept(SDL_DuplicateSurface(pixels));
+    if (!kept) return pixels;
+    picture.releasePixels(density);
+    _sources.push_back({picture.id(), density, std::move(kept), true});
+    return _sources.back().pixels.get();
+}
+
+namespace {
+
+// Keeps what was asked for since the last call, and marks it unasked.
+template <typename Kept>
+void keepUsed(std::vector<Kept>& kept) {
+    std::erase_if(kept, [](Kept& item) {
+        if (item.used) {
+            item.used = false;
             return false;
         }
         return true;
     });
+}
+
+}  // namespace
+
+void ScaledPictures::endFrame() {
+    keepUsed(_entries);
+    keepUsed(_sources);
 }
 
 }  // namespace engine
