@@ -41,7 +41,7 @@ class SoftwareFrame {
     explicit SoftwareFrame(bool damageTracking = true) {
         _surface = SDL_CreateRGBSurfaceWithFormat(0, kFrameWidth, kFrameHeight, 32, SDL_PIXELFORMAT_ARGB8888);
         _sdl = _surface ? SDL_CreateSoftwareRenderer(_surface) : nullptr;
-        if (_sdl) _renderer = std::make_unique<engine::Renderer>(_sdl);
+        if (_sdl) _renderer = std::make_unique<engine::Renderer>(_sdl, _surface);
         if (_renderer) _renderer->setDamageTracking(damageTracking);
     }
     ~SoftwareFrame() {

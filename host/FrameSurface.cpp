@@ -18,7 +18,7 @@ bool FrameSurface::create(int width, int height) {
         engine::log("klondike: cannot make a %dx%d frame surface (%s)", width, height, SDL_GetError());
         return false;
     }
-    _renderer = std::make_unique<engine::Renderer>(_sdlRenderer.get());
+    _renderer = std::make_unique<engine::Renderer>(_sdlRenderer.get(), _surface.get());
     // The surface keeps its pixels between frames: each frame redraws only what changed.
     _renderer->setDamageTracking(true);
     return true;

@@ -60,7 +60,7 @@ void RenderTarget::visit(Node* node) {
     Rect area((picture.width - design.width * scale) / 2, (picture.height - design.height * scale) / 2,
               design.width * scale, design.height * scale);
     AffineTransform designToPixels{scale, 0, 0, -scale, area.origin.x, area.origin.y + area.size.height};
-    if (!_drawer) _drawer = std::make_unique<Renderer>(_renderer.get());
+    if (!_drawer) _drawer = std::make_unique<Renderer>(_renderer.get(), _surface.get());
     _drawer->drawTree(node, designToPixels, area);
 }
 

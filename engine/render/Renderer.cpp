@@ -8,6 +8,7 @@
 
 #include "engine/core/View.h"
 #include "engine/render/ScaledPictures.h"
+#include "engine/render/SurfaceBlend.h"
 #include "engine/render/TextRaster.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
@@ -87,10 +88,12 @@ void cornersInPixels(const AffineTransform& m, const Rect& r, SDL_Color color, S
 
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* sdlRenderer) : _sdl(sdlRenderer) {
+Renderer::Renderer(SDL_Renderer* sdlRenderer, SDL_Surface* frame) : _sdl(sdlRenderer) {
     SDL_RendererInfo info{};
     _software = _sdl && SDL_GetRendererInfo(_sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     if (_software) _scaled = std::make_unique<ScaledPictures>(_sdl);
+    if (_software && frame && frame->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(frame))
+        _frame = frame;
 }
 
 // Pictures outlive renderers (the caches keep them): none may keep a texture
@@ -172,6 +175,16 @@ SDL_Rect Renderer::targetRect() const {
 void Renderer::build(Node* root, const AffineTransform& designToPixels, const Rect* clipInPixels) {
     setDesignToPixels(designToPixels);
     _target = targetRect();
+    _blendOnFrame = false;
+    if (_frame) {
+        // Only while SDL too maps the target's pixels one to one onto the surface.
+        float scaleX = 0, scaleY = 0;
+        SDL_Rect viewport{};
+        SDL_RenderGetScale(_sdl, &scaleX, &scaleY);
+        SDL_RenderGetViewport(_sdl, &viewport);
+        const SDL_Rect whole{0, 0, _frame->w, _frame->h};
+        _blendOnFrame = scaleX == 1 && scaleY == 1 && viewport == whole && _target == whole;
+    }
     _commands.clear();
     _vertices.clear();
     _clips.clear();
@@ -325,7 +338,10 @@ void Renderer::drawTexture(const Texture& texture, const Rect& rect, const DrawS
     const bool scaled =
         placed.w != int(pixels.width) || placed.h != int(pixels.height) || command.flip != SDL_FLIP_NONE;
     if (scaled && (placed.w * placed.h >= kScaledCopyArea || command.flip != SDL_FLIP_NONE)) {
-        command.texture = _scaled->get(texture, _pictureDensity, placed.w, placed.h, command.flip);
+        const ScaledPictures::Copy copy =
+            _scaled->get(texture, _pictureDensity, placed.w, placed.h, command.flip);
+        command.texture = copy.texture;
+        command.pixels = copy.pixels;
         command.flip = SDL_FLIP_NONE;
     }
     if (!command.texture) {
@@ -452,8 +468,35 @@ void Renderer::setClip(const SDL_Rect* clip) {
     if (clip) _sdlClip = *clip;
 }
 
+bool Renderer::blendOnFrame(const Command& command) {
+    if (!_blendOnFrame || command.blend != SDL_BLENDMODE_BLEND) return false;
+    if (command.kind == Command::Kind::Copy) {
+        // Copies whose pixels are at hand, drawn at their own size.
+        const SDL_Surface* pixels = command.pixels;
+        if (!pixels || pixels->format->format != SDL_PIXELFORMAT_ARGB8888 || command.flip != SDL_FLIP_NONE ||
+            pixels->w != int(command.target.w) || pixels->h != int(command.target.h))
+            return false;
+    } else if (command.kind != Command::Kind::Fill) {
+        return false;
+    }
+    // What SDL would touch: the command's pixels inside the clip it was given.
+    SDL_Rect area = command.box;
+    if (_sdlClipSet && !SDL_IntersectRect(&area, &_sdlClip, &area)) return true;
+    const SDL_Rect whole{0, 0, _frame->w, _frame->h};
+    if (!SDL_IntersectRect(&area, &whole, &area)) return true;
+    SDL_RenderFlush(_sdl);  // what SDL has queued lies under this
+    if (command.kind == Command::Kind::Fill) {
+        blendFill(_frame, area, command.color);
+    } else {
+        blendCopy(_frame, area, command.pixels, {int(command.target.x), int(command.target.y)},
+                  command.color);
+    }
+    return true;
+}
+
 void Renderer::issue(const Command& command) {
     ++_drawCalls;
+    if (blendOnFrame(command)) return;
     static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
     switch (command.kind) {
         case Command::Kind::Copy:

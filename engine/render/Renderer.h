@@ -16,7 +16,9 @@
 // the full redraw, at the cost of what changed. On software targets pictures
 // wholly hidden under an opaque one are skipped, opaque pictures are copied
 // without blending and large scaled pictures come from a cache of scaled
-// copies. The per-frame path allocates nothing once its vectors have grown.
+// copies. Given the surface a software renderer draws into, the renderer
+// blends fills and scaled copies onto it itself (SurfaceBlend.h), the same
+// pixels faster. The per-frame path allocates nothing once its vectors have grown.
 #pragma once
 
 #include <SDL_rect.h>
@@ -42,7 +44,8 @@ class Renderer {
     // Hands the rectangles drawn in a frame (target pixels) to whoever shows them.
     using Presenter = std::function<void(const std::vector<SDL_Rect>& drawn)>;
 
-    explicit Renderer(SDL_Renderer* sdlRenderer);
+    // `frame`: the surface a software `sdlRenderer` draws into, when the caller has it.
+    explicit Renderer(SDL_Renderer* sdlRenderer, SDL_Surface* frame = nullptr);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -94,13 +97,14 @@ class Renderer {
         bool hidden = false;                  // under an opaque picture
         SDL_Color color{255, 255, 255, 255};  // colour and alpha modulation, or the fill
         SDL_Texture* texture = nullptr;
-        uint64_t picture = 0;    // the picture's id, 0 for fills
-        uint64_t shape = 0;      // the picture's alpha shape
-        bool opaque = false;     // covers `box` with opaque pixels
-        SDL_Rect clip{};         // pixels, when clipped
-        SDL_Rect box{};          // the pixels it can touch, inside the clip
-        SDL_FRect target{};      // copies and fills
-        size_t firstVertex = 0;  // quads: four in _vertices
+        SDL_Surface* pixels = nullptr;  // the texture's pixels, where they are at hand (scaled copies)
+        uint64_t picture = 0;           // the picture's id, 0 for fills
+        uint64_t shape = 0;             // the picture's alpha shape
+        bool opaque = false;            // covers `box` with opaque pixels
+        SDL_Rect clip{};                // pixels, when clipped
+        SDL_Rect box{};                 // the pixels it can touch, inside the clip
+        SDL_FRect target{};             // copies and fills
+        size_t firstVertex = 0;         // quads: four in _vertices
     };
 
     void build(Node* root, const AffineTransform& designToPixels, const Rect* clipInPixels);
@@ -115,12 +119,16 @@ class Renderer {
     // Draws the list inside `area` (null: everywhere), clearing it to black first when asked.
     void draw(const SDL_Rect* area, bool clear);
     void issue(const Command& command);
+    // Blends a fill or a copy onto the frame surface here; false when SDL must draw it.
+    bool blendOnFrame(const Command& command);
     void setClip(const SDL_Rect* clip);
     void present();
     SDL_Rect targetRect() const;
 
     SDL_Renderer* _sdl;
     bool _software = false;
+    SDL_Surface* _frame = nullptr;  // ARGB8888, when the software renderer's surface is known
+    bool _blendOnFrame = false;     // this frame maps pixels 1:1 onto _frame
     bool _tracking = false;
     Presenter _presenter;
     AffineTransform _designToPixels;

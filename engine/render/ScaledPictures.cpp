@@ -29,19 +29,20 @@ void flipSurface(SDL_Surface* surface, SDL_RendererFlip flip) {
 
 }  // namespace
 
-SDL_Texture* ScaledPictures::get(const Texture& picture, int density, int w, int h, SDL_RendererFlip flip) {
+ScaledPictures::Copy ScaledPictures::get(const Texture& picture, int density, int w, int h,
+                                         SDL_RendererFlip flip) {
     for (Entry& entry : _entries) {
         if (entry.picture == picture.id() && entry.density == density && entry.w == w && entry.h == h &&
             entry.flip == flip) {
             entry.used = true;
-            return entry.texture.get();
+            return {entry.texture.get(), entry.pixels.get()};
         }
     }
-    if (w <= 0 || h <= 0) return nullptr;
+    if (w <= 0 || h <= 0) return {};
     SDL_Surface* source = sourceFor(picture, density);
-    if (!source) return nullptr;
-    const SdlHandle<SDL_Surface> scaled(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, source->format->format));
-    if (!scaled) return nullptr;
+    if (!source) return {};
+    SdlHandle<SDL_Surface> scaled(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, source->format->format));
+    if (!scaled) return {};
     // A plain copy of the scaled pixels: the blend happens when the copy is drawn.
     SDL_BlendMode sourceBlend;
     SDL_GetSurfaceBlendMode(source, &sourceBlend);
@@ -50,9 +51,10 @@ SDL_Texture* ScaledPictures::get(const Texture& picture, int density, int w, int
     SDL_SetSurfaceBlendMode(source, sourceBlend);
     if (ok && flip != SDL_FLIP_NONE) flipSurface(scaled.get(), flip);
     SDL_Texture* texture = ok ? SDL_CreateTextureFromSurface(_renderer, scaled.get()) : nullptr;
-    if (texture)
-        _entries.push_back({picture.id(), density, w, h, flip, SdlHandle<SDL_Texture>(texture), true});
-    return texture;
+    if (!texture) return {};
+    _entries.push_back(
+        {picture.id(), density, w, h, flip, std::move(scaled), SdlHandle<SDL_Texture>(texture), true});
+    return {texture, _entries.back().pixels.get()};
 }
 
 SDL_Surface* ScaledPictures::sourceFor(const Texture& picture, int density) {

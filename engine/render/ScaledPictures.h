@@ -26,8 +26,13 @@ class ScaledPictures {
     ScaledPictures& operator=(const ScaledPictures&) = delete;
 
     // The picture's variant of a density at exactly w x h pixels, flipped as
-    // asked; null when it cannot be made.
-    SDL_Texture* get(const Texture& picture, int density, int w, int h, SDL_RendererFlip flip);
+    // asked, as a texture and as the pixels it was made of (both live while
+    // the copy does); nulls when it cannot be made.
+    struct Copy {
+        SDL_Texture* texture = nullptr;
+        SDL_Surface* pixels = nullptr;
+    };
+    Copy get(const Texture& picture, int density, int w, int h, SDL_RendererFlip flip);
     // Drops the copies nobody asked for since the previous call.
     void endFrame();
 
@@ -36,6 +41,7 @@ class ScaledPictures {
         uint64_t picture;
         int density, w, h;
         SDL_RendererFlip flip;
+        SdlHandle<SDL_Surface> pixels;
         SdlHandle<SDL_Texture> texture;
         bool used;
     };

@@ -79,14 +79,16 @@ class RenderTest : public ::testing::Test {
     static inline int _counter = 0;
 };
 
-// A device frame drawn by the software renderer, as the headless runner draws.
+// A device frame drawn by the software renderer, as the headless runner draws
+// (which also hands the renderer its surface, so it blends onto it itself).
 class Frame {
   public:
-    Frame(int width, int height, Size design) : _view("test", Size(float(width), float(height))) {
+    Frame(int width, int height, Size design, bool blendsOnSurface = false)
+        : _view("test", Size(float(width), float(height))) {
         _view.setDesignResolutionSize(design.width, design.height, ResolutionPolicy::ShowAll);
         _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
         _sdl = SDL_CreateSoftwareRenderer(_surface);
-        _renderer = std::make_unique<Renderer>(_sdl);
+        _renderer = std::make_unique<Renderer>(_sdl, blendsOnSurface ? _surface : nullptr);
     }
     Frame(int width, int height) : Frame(width, height, Size(float(width), float(height))) {}
     ~Frame() {
