@@ -39,60 +39,46 @@ ScaledPictures::Copy ScaledPictures::get(const Texture& picture, int density, in
         }
     }
     if (w <= 0 || h <= 0) return {};
-    SDL_Surface* source = sourceFor(picture, density);
-    if (!source) return {};
-    SdlHandle<SDL_Surface> scaled(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, source->format->format));
+    SdlHandle<SDL_Surface> scaled = scaledPixels(picture.textureFor(_renderer, density), w, h);
     if (!scaled) return {};
-    // A plain copy of the scaled pixels: the blend happens when the copy is drawn.
-    SDL_BlendMode sourceBlend;
-    SDL_GetSurfaceBlendMode(source, &sourceBlend);
-    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-    const bool ok = SDL_BlitScaled(source, nullptr, scaled.get(), nullptr) == 0;
-    SDL_SetSurfaceBlendMode(source, sourceBlend);
-    if (ok && flip != SDL_FLIP_NONE) flipSurface(scaled.get(), flip);
-    SDL_Texture* texture = ok ? SDL_CreateTextureFromSurface(_renderer, scaled.get()) : nullptr;
+    if (flip != SDL_FLIP_NONE) flipSurface(scaled.get(), flip);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, scaled.get());
     if (!texture) return {};
     _entries.push_back(
         {picture.id(), density, w, h, flip, std::move(scaled), SdlHandle<SDL_Texture>(texture), true});
     return {texture, _entries.back().pixels.get()};
 }
 
-SDL_Surface* ScaledPictures::sourceFor(const Texture& picture, int density) {
-    for (Source& source : _sources) {
-        if (source.picture == picture.id() && source.density == density) {
-            source.used = true;
-            return source.pixels.get();
-        }
-    }
-    SDL_Surface* pixels = picture.surfaceFor(density);
-    if (!pixels) return nullptr;
-    // A copy of its own, so the picture may drop its pixels (it has its file) while they are kept here.
-    SdlHandle<SDL_Surface> kept(SDL_DuplicateSurface(pixels));
-    if (!kept) return pixels;
-    picture.releasePixels(density);
-    _sources.push_back({picture.id(), density, std::move(kept), true});
-    return _sources.back().pixels.get();
+// The renderer scales the picture's texture into a target of its own (the
+// pixels SDL_BlitScaled gives) and reads it back: the picture need not keep
+// or decode again the pixels its texture was made of.
+SdlHandle<SDL_Surface> ScaledPictures::scaledPixels(SDL_Texture* picture, int w, int h) {
+    if (!picture) return nullptr;
+    SdlHandle<SDL_Surface> scaled(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    const SdlHandle<SDL_Texture> canvas(
+        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+    if (!scaled || !canvas) return nullptr;
+    SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
+    if (SDL_SetRenderTarget(_renderer, canvas.get()) != 0) return nullptr;
+    // A plain copy of the scaled pixels: the blend happens when the copy is drawn (which sets these again).
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(picture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(picture, 255);
+    const bool ok = SDL_RenderCopy(_renderer, picture, nullptr, nullptr) == 0 &&
+                    SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, scaled->pixels,
+                                         scaled->pitch) == 0;
+    SDL_SetRenderTarget(_renderer, previous);
+    return ok ? std::move(scaled) : nullptr;
 }
 
-namespace {
-
-// Keeps what was asked for since the last call, and marks it unasked.
-template <typename Kept>
-void keepUsed(std::vector<Kept>& kept) {
-    std::erase_if(kept, [](Kept& item) {
-        if (item.used) {
-            item.used = false;
+void ScaledPictures::endFrame() {
+    std::erase_if(_entries, [](Entry& entry) {
+        if (entry.used) {
+            entry.used = false;
             return false;
         }
         return true;
     });
-}
-
-}  // namespace
-
-void ScaledPictures::endFrame() {
-    keepUsed(_entries);
-    keepUsed(_sources);
 }
 
 }  // namespace engine

@@ -3,9 +3,8 @@
 // scale) is a plain copy each frame rather than a scaled blend. A copy lives
 // while it is asked for in every built frame. Owned by a Renderer, for its
 // SDL renderer; destroy it before that renderer (its copies go with it).
-// A picture scaled to a new size every frame (a swelling ring) keeps its
-// decoded pixels here while it is, so they are not decoded from its file again
-// for each new size; they go at the end of the first frame that makes no copy of it.
+// Copies are scaled from the picture's own texture, so no picture keeps or
+// decodes again its pixels for them.
 #pragma once
 
 #include <SDL_render.h>
@@ -45,19 +44,11 @@ class ScaledPictures {
         SdlHandle<SDL_Texture> texture;
         bool used;
     };
-    // Decoded pixels of a picture variant that copies are made from.
-    struct Source {
-        uint64_t picture;
-        int density;
-        SdlHandle<SDL_Surface> pixels;
-        bool used;
-    };
-    // The pixels to scale from (the picture's own, or the ones kept here); null when there are none.
-    SDL_Surface* sourceFor(const Texture& picture, int density);
+    // The texture's pixels at w x h (ARGB8888); null when they cannot be made.
+    SdlHandle<SDL_Surface> scaledPixels(SDL_Texture* picture, int w, int h);
 
     SDL_Renderer* _renderer;
     std::vector<Entry> _entries;
-    std::vector<Source> _sources;
 };
 
 }  // namespace engine

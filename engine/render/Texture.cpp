@@ -200,13 +200,6 @@ Size Texture::pixelSizeFor(int density) const {
     return Size(float(image.width), float(image.height));
 }
 
-SDL_Surface* Texture::surfaceFor(int density) const {
-    const int variant = variantFor(density);
-    Image& image = _images[variant - 1];
-    if (!image.surface && !decode(variant)) return variant > 1 ? surfaceFor(variant - 1) : nullptr;
-    return image.surface.get();
-}
-
 void Texture::releasePixels(int density) const {
     if (readsFromFile()) _images[variantFor(density) - 1].dropPixels();
 }

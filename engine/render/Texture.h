@@ -54,12 +54,6 @@ class Texture {
     Size getSize() const { return _size; }
     // The pixel size of the variant drawn at a density (1 to 3); 0 x 0 for an empty picture.
     Size pixelSizeFor(int density) const;
-    // The variant's decoded pixels at a density, as textureFor picks it,
-    // decoded again from the file if they were dropped; null when there are
-    // none. A caller done with them hands them back with releasePixels.
-    SDL_Surface* surfaceFor(int density) const;
-    // Lets the variant drop its decoded pixels when its file can give them again.
-    void releasePixels(int density) const;
     // Unique for the process's life, unlike the address: caches key on it.
     uint64_t id() const { return _id; }
     // Every pixel fully opaque: drawn without blending, and it hides what lies under it.
@@ -98,6 +92,8 @@ class Texture {
         void forget(SDL_Renderer* renderer);
         void dropPixels();
     };
+    // Lets the variant drop its decoded pixels when its file can give them again.
+    void releasePixels(int density) const;
     // The sharpest variant present up to the density asked for (decoded on first look).
     int variantFor(int density) const;
     // Decodes a variant's pixels from its file; false when it cannot.
