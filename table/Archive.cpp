@@ -9,12 +9,10 @@
 // The snapshot also keeps the counters and the undo log's length of that
 // moment, so that a game that went on afterwards and died comes back whole.
 #include <algorithm>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "cards/EmptyPoker.h"
-#include "cards/Poker.h"
+#include "cards/BasePoker.h"
 #include "data/DataManager.h"
 #include "data/JsonManager.h"
 #include "engine/base/Log.h"

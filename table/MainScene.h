@@ -283,6 +283,9 @@ class MainScene : public engine::Layer {
     // Deal.cpp helpers
     // The view of a card id, null for none.
     BasePoker* view(int id) const;
+    // The slot of the pile the model has the card in (-1 for none). A card's
+    // own slot index shows it, but a draw's cards carry the stock's until they land.
+    int slotOf(const BasePoker* poker) const { return _model.slotOf(poker->getID()); }
     std::vector<BasePoker*> views(const std::vector<int>& ids) const;
     // The views of a foundation or column take the model's pile: linked from
     // the slot upwards, each carrying the slot's index. Other piles are not chained.

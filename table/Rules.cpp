@@ -47,7 +47,7 @@ struct RulesHelpers {
         DataManager* data = DataManager::getInstance();
         const int scoreBefore = data->getCurScore();
         moving->setStartPostion(landing);
-        const int fromSlot = moving->getRowPosition();
+        const int fromSlot = table->slotOf(moving);
         // Undo puts a waste card back exactly where it left the cycle list.
         const int cycleIndex = fromSlot == BasePoker::kWasteSlot ? table->findExtraVectorPoker(moving) : -1;
         table->_model.move(moving->getID(), toSlot);

@@ -11,6 +11,17 @@ namespace {
 bool isFoundationSlot(int slot) { return slot >= kFirstFoundationSlot && slot <= kLastFoundationSlot; }
 bool isColumnSlot(int slot) { return slot >= kFirstTableauSlot && slot <= kLastTableauSlot; }
 
+// Where the card lies in the pile, or the pile's end.
+template <typename AnyPile>
+auto findCard(AnyPile& pile, int id) {
+    return std::find_if(pile.begin(), pile.end(), [id](const PileCard& card) { return card.id == id; });
+}
+
+// `count` cards, but no fewer than none and no more than the pile holds.
+std::ptrdiff_t cardsOf(const Pile& pile, int count) {
+    return static_cast<std::ptrdiff_t>(std::min(static_cast<size_t>(std::max(count, 0)), pile.size()));
+}
+
 std::optional<Destination> firstEmptySlot(const TableModel& model, int ownSlot, int first, int last,
                                           const Overlaps& overlaps) {
     for (int slot = first; slot <= last; ++slot) {
@@ -108,9 +119,7 @@ TableModel TableModel::restored(const Piles& piles, stockcycle::Mask joined,
 
 int TableModel::slotOf(int id) const {
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        const Pile& pile = piles[slot];
-        if (std::any_of(pile.begin(), pile.end(), [id](const PileCard& card) { return card.id == id; }))
-            return slot;
+        if (findCard(piles[slot], id) != piles[slot].end()) return slot;
     }
     return -1;
 }
@@ -122,10 +131,7 @@ bool TableModel::isTop(int id) const {
 
 bool TableModel::isFaceUp(int id) const {
     const int slot = slotOf(id);
-    if (slot < 0) return false;
-    return std::find_if(piles[slot].begin(), piles[slot].end(),
-                        [id](const PileCard& card) { return card.id == id; })
-        ->up;
+    return slot >= 0 && findCard(piles[slot], id)->up;
 }
 
 int TableModel::topOf(int slot) const { return piles[slot].empty() ? -1 : piles[slot].back().id; }
@@ -146,8 +152,7 @@ stockcycle::Mask TableModel::wasteDrawMask() const {
 
 std::vector<int> TableModel::draw(int count) {
     Pile& stock = piles[kStockSlot];
-    const auto drawn = static_cast<std::ptrdiff_t>(
-        std::clamp<size_t>(static_cast<size_t>(std::max(count, 0)), 0, stock.size()));
+    const std::ptrdiff_t drawn = cardsOf(stock, count);
     std::vector<int> ids;
     for (auto card = stock.begin(); card != stock.begin() + drawn; ++card) ids.push_back(card->id);
     for (auto id = ids.rbegin(); id != ids.rend(); ++id) piles[kWasteSlot].push_back({*id, true});
@@ -157,8 +162,7 @@ std::vector<int> TableModel::draw(int count) {
 
 void TableModel::undoDraw(int count) {
     Pile& waste = piles[kWasteSlot];
-    const auto taken = static_cast<std::ptrdiff_t>(
-        std::clamp<size_t>(static_cast<size_t>(std::max(count, 0)), 0, waste.size()));
+    const std::ptrdiff_t taken = cardsOf(waste, count);
     Pile cards(waste.end() - taken, waste.end());
     waste.erase(waste.end() - taken, waste.end());
     std::stable_sort(cards.begin(), cards.end(), [this](const PileCard& a, const PileCard& b) {
@@ -185,8 +189,7 @@ bool TableModel::move(int card, int slot) {
     const int from = slotOf(card);
     if (from < 0 || from == slot) return false;
     Pile& source = piles[from];
-    const auto first =
-        std::find_if(source.begin(), source.end(), [card](const PileCard& c) { return c.id == card; });
+    const auto first = findCard(source, card);
     piles[slot].insert(piles[slot].end(), first, source.end());
     source.erase(first, source.end());
     if (from == kWasteSlot) std::erase(cycle, card);
@@ -199,8 +202,7 @@ void TableModel::returnToWaste(int card, int cycleIndex) {
     const int from = slotOf(card);
     if (from < 0 || from == kWasteSlot) return;
     Pile& source = piles[from];
-    source.erase(
-        std::find_if(source.begin(), source.end(), [card](const PileCard& c) { return c.id == card; }));
+    source.erase(findCard(source, card));
     std::erase(cycle, card);
     const int wasteCount = static_cast<int>(piles[kWasteSlot].size());
     const int index = cycleIndex >= 0 && cycleIndex <= wasteCount ? cycleIndex : wasteCount;
@@ -210,10 +212,7 @@ void TableModel::returnToWaste(int card, int cycleIndex) {
 
 void TableModel::setFaceUp(int card, bool up) {
     const int slot = slotOf(card);
-    if (slot < 0) return;
-    for (PileCard& c : piles[slot]) {
-        if (c.id == card) c.up = up;
-    }
+    if (slot >= 0) findCard(piles[slot], card)->up = up;
 }
 
 std::optional<Destination> destinationByRule(const TableModel& model, int card, Rule rule,

@@ -64,7 +64,7 @@ struct TouchHelpers {
     static void onCardEnded(MainScene* table, BasePoker* poker, bool ended) {
         poker->setScale(1.0f);
         TouchEndFlags flags;
-        flags.wasOnFoundation = BasePoker::isFoundationSlot(poker->getRowPosition());
+        flags.wasOnFoundation = BasePoker::isFoundationSlot(table->slotOf(poker));
         const bool faceUp = poker->isShowing();
         if (faceUp) {
             resolveFaceUpRelease(table, poker, ended, flags);
@@ -91,10 +91,10 @@ struct TouchHelpers {
         const float distance = poker->getTouchEndPosition().distance(poker->getTouchBeganPosition());
         if (distance > kTapDistance) {
             // A drag is dropped even when the finger left the card.
-            if (table->checkMoveCollide(poker)) playDestinationSound(poker, flags);
+            if (table->checkMoveCollide(poker)) playDestinationSound(table, poker, flags);
         } else if (ended) {
             if (table->checkClick(poker)) {
-                playDestinationSound(poker, flags);
+                playDestinationSound(table, poker, flags);
             } else {
                 flags.refusedTap = true;
             }
@@ -102,9 +102,9 @@ struct TouchHelpers {
         // A short touch that ended beside the card tries nothing.
     }
 
-    static void playDestinationSound(const BasePoker* poker, TouchEndFlags& flags) {
+    static void playDestinationSound(const MainScene* table, const BasePoker* poker, TouchEndFlags& flags) {
         MusicManager* music = MusicManager::getInstance();
-        const int slot = poker->getRowPosition();
+        const int slot = table->slotOf(poker);
         if (BasePoker::isFoundationSlot(slot)) {
             if (flags.wasOnFoundation) {
                 music->playFanPai();  // an ace moving between empty foundations
@@ -175,7 +175,7 @@ void MainScene::onPokerEvt(engine::Ref* sender, engine::TouchEventType type) {
 }
 
 void MainScene::dealLogic(BasePoker* poker) {
-    if (poker->getRowPosition() != BasePoker::kStockSlot) return;
+    if (slotOf(poker) != BasePoker::kStockSlot) return;
     MusicManager::getInstance()->playShouFanPai();
     // Read at every draw, so a change in the settings applies from the next one.
     if (DataManager::getInstance()->getFlipMode() != FLIP_ONE_CARD) {

@@ -142,11 +142,12 @@ struct WinHelpers {
     // Sends one card on its way; returns whether it had to fly.
     static bool collect(MainScene* table, BasePoker* poker, int flightIndex, bool isLast) {
         poker->setTouchEnabled(false);
-        if (BasePoker::isFoundationSlot(poker->getRowPosition())) return false;
+        const int from = table->slotOf(poker);
+        if (BasePoker::isFoundationSlot(from)) return false;
         const int target = table->_typeOrderMap[poker->getType()];
         poker->setPrePoker(nullptr);
         poker->setNextPoker(nullptr);
-        table->score(poker->getRowPosition(), target);
+        table->score(from, target);
         poker->runAction(engine::Sequence::create(
             engine::DelayTime::create(flightIndex * kCascadeStep),
             engine::CallFunc::create([poker] { poker->setZOrder(MainScene::kMovingZOrder); }),

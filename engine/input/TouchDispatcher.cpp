@@ -27,6 +27,12 @@ void collect(Node* node, const Vec2& point, bool clippedAway, std::vector<RefPtr
     for (; it != children.end(); ++it) collect(*it, point, childrenClipped, out);
 }
 
+// True while the node still hangs in the scene: an earlier handler may have taken it out.
+bool isUnder(const Node* scene, const Node* node) {
+    while (node && node != scene) node = node->getParent();
+    return node == scene;
+}
+
 }  // namespace
 
 TouchDispatcher::TouchDispatcher() = default;
@@ -42,6 +48,8 @@ void TouchDispatcher::touchBegan(Node* scene, const Vec2& point) {
     // Asked from the one drawn last; a swallowing widget ends the search.
     for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
         Widget* widget = *it;
+        // A widget an earlier handler has removed from the scene no longer takes touches.
+        if (!isUnder(scene, widget)) continue;
         _holders.push_back(widget);
         const bool swallows = widget->isSwallowTouches();
         widget->dispatchTouch(TouchEventType::Began, point);

@@ -1,5 +1,5 @@
 // Random play through the touch dispatcher (taps and drags on playable
-// cards, the stock and its empty slot, draw-mode changes), checking after
+// cards, the stock and its empty slot, draw-mode changes, undo), checking after
 // every action that the table is still one consistent position: each card in
 // exactly one pile, the views showing the piles, piles built by the rules,
 // the face-up count right, only the playable cards taking touches.
@@ -49,7 +49,7 @@ void playRandomly(PlayTable& play, std::mt19937& random) {
     for (Poker* poker : play.game.cards()) {
         if (poker->isTouchEnabled() && poker->isShowing()) playable.push_back(poker);
     }
-    const int choice = static_cast<int>(random() % 10);
+    const int choice = static_cast<int>(random() % 12);
     if (choice < 2 || playable.empty()) {
         if (!play.table()->getBeganVector().empty()) {
             play.draw();
@@ -65,8 +65,11 @@ void playRandomly(PlayTable& play, std::mt19937& random) {
         Poker* target = all[random() % all.size()];
         play.game.drag(play.visiblePoint(moving->getID()), target->getPosition() + engine::Vec2(0, -20), 5);
         play.game.settle();
-    } else {
+    } else if (choice < 10) {
         play.data()->setFlipMode(random() % 2 ? FLIP_THREE_CARDS : FLIP_ONE_CARD);
+    } else {
+        play.table()->pressToolbarButton(MainScene::ToolbarButton::Undo);
+        play.game.settle();
     }
 }
 

@@ -135,12 +135,14 @@ TEST_F(TouchTest, AWidgetReportsItsBeganMoveAndEndPoints) {
     EXPECT_EQ(w->getTouchEndPosition(), Vec2(50, 60));
 }
 
-TEST_F(TouchTest, AHandlerMayRemoveAWidgetStillToBeAskedAndItGoesOnceAfterTheTouch) {
+TEST_F(TouchTest, AHandlerMayRemoveAWidgetStillToBeAskedAndItGoesOnceAfterTheTouchUnasked) {
     int freed = 0;
+    int heard = 0;
     Widget* below = Counted::create(&freed);
     below->setContentSize({640, 1136});
     below->setAnchorPoint({0, 0});
     below->setTouchEnabled(true);
+    below->addTouchEventListener([&](Ref*, TouchEventType) { ++heard; });
     Widget* above = Widget::create();
     above->setContentSize({640, 1136});
     above->setAnchorPoint({0, 0});
@@ -157,6 +159,7 @@ TEST_F(TouchTest, AHandlerMayRemoveAWidgetStillToBeAskedAndItGoesOnceAfterTheTou
     touch().touchBegan(scene, {10, 10});
     touch().touchEnded({10, 10});
     EXPECT_EQ(freed, 1);
+    EXPECT_EQ(heard, 0) << "a widget taken out of the scene is not asked";
 }
 
 }  // namespace engine::test
