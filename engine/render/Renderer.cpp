@@ -337,23 +337,27 @@ void Renderer::drawTexture(const Texture& texture, const Rect& rect, const DrawS
     command.box = placed;
     const bool scaled =
         placed.w != int(pixels.width) || placed.h != int(pixels.height) || command.flip != SDL_FLIP_NONE;
+    const bool opaqueCopy = !additive && state.opacity == 255 && texture.isOpaque();
     if (scaled && (placed.w * placed.h >= kScaledCopyArea || command.flip != SDL_FLIP_NONE)) {
+        // A copy blended onto the frame here needs no texture of its own.
+        const bool tinted = state.color.r != 255 || state.color.g != 255 || state.color.b != 255;
+        const bool sdlDraws = !_blendOnFrame || additive || (opaqueCopy && tinted);
         const ScaledPictures::Copy copy =
-            _scaled->get(texture, _pictureDensity, placed.w, placed.h, command.flip);
+            _scaled->get(texture, _pictureDensity, placed.w, placed.h, command.flip, sdlDraws);
         command.texture = copy.texture;
         command.pixels = copy.pixels;
         command.flip = SDL_FLIP_NONE;
     }
-    if (!command.texture) {
+    if (!command.texture && !command.pixels) {
         command.texture = texture.textureFor(_sdl, _pictureDensity);
         // SDL's scaled copy shifts its sampling when a clip cuts it: it is drawn whole or not at all.
         command.whole = scaled;
     }
-    if (!command.whole && !additive && state.opacity == 255 && texture.isOpaque()) {
+    if (!command.whole && opaqueCopy) {
         command.blend = SDL_BLENDMODE_NONE;
         command.opaque = true;
     }
-    if (command.texture) addCommand(command);
+    if (command.texture || command.pixels) addCommand(command);
 }
 
 void Renderer::drawText(const TextImage& text, const Rect& rect, const DrawState& state) {
@@ -469,14 +473,17 @@ void Renderer::setClip(const SDL_Rect* clip) {
 }
 
 bool Renderer::blendOnFrame(const Command& command) {
-    if (!_blendOnFrame || command.blend != SDL_BLENDMODE_BLEND) return false;
+    if (!_blendOnFrame) return false;
     if (command.kind == Command::Kind::Copy) {
-        // Copies whose pixels are at hand, drawn at their own size.
+        // Copies whose pixels are at hand, drawn at their own size: blended, or
+        // opaque and untinted (SDL draws a tinted opaque one from its texture).
         const SDL_Surface* pixels = command.pixels;
+        const bool white = command.color.r == 255 && command.color.g == 255 && command.color.b == 255;
         if (!pixels || pixels->format->format != SDL_PIXELFORMAT_ARGB8888 || command.flip != SDL_FLIP_NONE ||
-            pixels->w != int(command.target.w) || pixels->h != int(command.target.h))
+            pixels->w != int(command.target.w) || pixels->h != int(command.target.h) ||
+            !(command.blend == SDL_BLENDMODE_BLEND || (command.blend == SDL_BLENDMODE_NONE && white)))
             return false;
-    } else if (command.kind != Command::Kind::Fill) {
+    } else if (command.kind != Command::Kind::Fill || command.blend != SDL_BLENDMODE_BLEND) {
         return false;
     }
     // What SDL would touch: the command's pixels inside the clip it was given.
@@ -485,11 +492,13 @@ bool Renderer::blendOnFrame(const Command& command) {
     const SDL_Rect whole{0, 0, _frame->w, _frame->h};
     if (!SDL_IntersectRect(&area, &whole, &area)) return true;
     SDL_RenderFlush(_sdl);  // what SDL has queued lies under this
+    const SDL_Point origin{int(command.target.x), int(command.target.y)};
     if (command.kind == Command::Kind::Fill) {
         blendFill(_frame, area, command.color);
+    } else if (command.blend == SDL_BLENDMODE_NONE) {
+        copyPixels(_frame, area, command.pixels, origin);
     } else {
-        blendCopy(_frame, area, command.pixels, {int(command.target.x), int(command.target.y)},
-                  command.color);
+        blendCopy(_frame, area, command.pixels, origin, command.color);
     }
     return true;
 }

@@ -30,23 +30,25 @@ void flipSurface(SDL_Surface* surface, SDL_RendererFlip flip) {
 }  // namespace
 
 ScaledPictures::Copy ScaledPictures::get(const Texture& picture, int density, int w, int h,
-                                         SDL_RendererFlip flip) {
-    for (Entry& entry : _entries) {
-        if (entry.picture == picture.id() && entry.density == density && entry.w == w && entry.h == h &&
-            entry.flip == flip) {
-            entry.used = true;
-            return {entry.texture.get(), entry.pixels.get()};
-        }
+                                         SDL_RendererFlip flip, bool withTexture) {
+    auto found = std::find_if(_entries.begin(), _entries.end(), [&](const Entry& entry) {
+        return entry.picture == picture.id() && entry.density == density && entry.w == w && entry.h == h &&
+               entry.flip == flip;
+    });
+    if (found == _entries.end()) {
+        if (w <= 0 || h <= 0) return {};
+        SdlHandle<SDL_Surface> scaled = scaledPixels(picture.textureFor(_renderer, density), w, h);
+        if (!scaled) return {};
+        if (flip != SDL_FLIP_NONE) flipSurface(scaled.get(), flip);
+        _entries.push_back({picture.id(), density, w, h, flip, std::move(scaled), nullptr, false});
+        found = _entries.end() - 1;
     }
-    if (w <= 0 || h <= 0) return {};
-    SdlHandle<SDL_Surface> scaled = scaledPixels(picture.textureFor(_renderer, density), w, h);
-    if (!scaled) return {};
-    if (flip != SDL_FLIP_NONE) flipSurface(scaled.get(), flip);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, scaled.get());
-    if (!texture) return {};
-    _entries.push_back(
-        {picture.id(), density, w, h, flip, std::move(scaled), SdlHandle<SDL_Texture>(texture), true});
-    return {texture, _entries.back().pixels.get()};
+    Entry& entry = *found;
+    entry.used = true;
+    if (withTexture && !entry.texture)
+        entry.texture.reset(SDL_CreateTextureFromSurface(_renderer, entry.pixels.get()));
+    if (withTexture && !entry.texture) return {};
+    return {entry.texture.get(), entry.pixels.get()};
 }
 
 // The renderer scales the picture's texture into a target of its own (the
@@ -55,20 +57,31 @@ ScaledPictures::Copy ScaledPictures::get(const Texture& picture, int density, in
 SdlHandle<SDL_Surface> ScaledPictures::scaledPixels(SDL_Texture* picture, int w, int h) {
     if (!picture) return nullptr;
     SdlHandle<SDL_Surface> scaled(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-    const SdlHandle<SDL_Texture> canvas(
-        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
-    if (!scaled || !canvas) return nullptr;
+    SDL_Texture* target = scaled ? canvas(w, h) : nullptr;
+    if (!target) return nullptr;
     SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
-    if (SDL_SetRenderTarget(_renderer, canvas.get()) != 0) return nullptr;
+    if (SDL_SetRenderTarget(_renderer, target) != 0) return nullptr;
     // A plain copy of the scaled pixels: the blend happens when the copy is drawn (which sets these again).
     SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(picture, 255, 255, 255);
     SDL_SetTextureAlphaMod(picture, 255);
-    const bool ok = SDL_RenderCopy(_renderer, picture, nullptr, nullptr) == 0 &&
-                    SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, scaled->pixels,
-                                         scaled->pitch) == 0;
+    const SDL_Rect area{0, 0, w, h};
+    const bool ok =
+        SDL_RenderCopy(_renderer, picture, nullptr, &area) == 0 &&
+        SDL_RenderReadPixels(_renderer, &area, SDL_PIXELFORMAT_ARGB8888, scaled->pixels, scaled->pitch) == 0;
     SDL_SetRenderTarget(_renderer, previous);
     return ok ? std::move(scaled) : nullptr;
+}
+
+SDL_Texture* ScaledPictures::canvas(int w, int h) {
+    if (_canvas && w <= _canvasWidth && h <= _canvasHeight) return _canvas.get();
+    _canvas.reset();
+    _canvasWidth = std::max(w, _canvasWidth);
+    _canvasHeight = std::max(h, _canvasHeight);
+    _canvas.reset(SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    _canvasWidth, _canvasHeight));
+    if (!_canvas) _canvasWidth = _canvasHeight = 0;
+    return _canvas.get();
 }
 
 void ScaledPictures::endFrame() {

@@ -25,13 +25,13 @@ class ScaledPictures {
     ScaledPictures& operator=(const ScaledPictures&) = delete;
 
     // The picture's variant of a density at exactly w x h pixels, flipped as
-    // asked, as a texture and as the pixels it was made of (both live while
+    // asked: its pixels, and a texture of them when asked for (both live while
     // the copy does); nulls when it cannot be made.
     struct Copy {
         SDL_Texture* texture = nullptr;
         SDL_Surface* pixels = nullptr;
     };
-    Copy get(const Texture& picture, int density, int w, int h, SDL_RendererFlip flip);
+    Copy get(const Texture& picture, int density, int w, int h, SDL_RendererFlip flip, bool withTexture);
     // Drops the copies nobody asked for since the previous call.
     void endFrame();
 
@@ -46,9 +46,14 @@ class ScaledPictures {
     };
     // The texture's pixels at w x h (ARGB8888); null when they cannot be made.
     SdlHandle<SDL_Surface> scaledPixels(SDL_Texture* picture, int w, int h);
+    // A target to scale into, at least w x h; grown as needed and kept, so
+    // pictures swelling frame by frame do not make a new one each frame.
+    SDL_Texture* canvas(int w, int h);
 
     SDL_Renderer* _renderer;
     std::vector<Entry> _entries;
+    SdlHandle<SDL_Texture> _canvas;
+    int _canvasWidth = 0, _canvasHeight = 0;
 };
 
 }  // namespace engine

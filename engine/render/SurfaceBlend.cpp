@@ -1,5 +1,6 @@
 #include "engine/render/SurfaceBlend.h"
 
+#include <algorithm>
 #include <cstdint>
 
 // The loops work a pixel at a time with a fixed loop over its channels and
@@ -89,6 +90,13 @@ void blendCopy(SDL_Surface* target, const SDL_Rect& area, const SDL_Surface* sou
         } else {
             pixelAlphaRow(to, from, area.w);
         }
+    }
+}
+
+void copyPixels(SDL_Surface* target, const SDL_Rect& area, const SDL_Surface* source, SDL_Point origin) {
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        const uint32_t* from = row(source, y - origin.y) + (area.x - origin.x);
+        std::copy(from, from + area.w, row(target, y) + area.x);
     }
 }
 

@@ -21,4 +21,7 @@ void blendFill(SDL_Surface* target, const SDL_Rect& area, SDL_Color color);
 void blendCopy(SDL_Surface* target, const SDL_Rect& area, const SDL_Surface* source, SDL_Point origin,
                SDL_Color modulation);
 
+// Copies the source's pixels into `area` as they are (an opaque picture).
+void copyPixels(SDL_Surface* target, const SDL_Rect& area, const SDL_Surface* source, SDL_Point origin);
+
 }  // namespace engine

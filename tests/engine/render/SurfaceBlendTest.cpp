@@ -1,5 +1,5 @@
 // The renderer's own blends onto the frame surface (blended fills, scaled
-// copies with opacity and tint) give SDL's pixels, at most one off in a
+// copies with opacity and tint, opaque scaled copies) give SDL's pixels, at most one off in a
 // channel: the same scenes drawn both ways, over a background of varied
 // colours and alphas, at sizes, opacities, clips and places partly off the frame.
 #include <algorithm>
@@ -54,7 +54,12 @@ class SurfaceBlendTest : public RenderTest {
   protected:
     void SetUp() override {
         RenderTest::SetUp();
-        // Every pixel a different colour and alpha, so a rounding or a sampling off by one shows.
+        writeVaried("varied.png", false);
+        writeVaried("opaque.png", true);
+    }
+
+    // Every pixel a different colour (and alpha), so a rounding or a sampling off by one shows.
+    void writeVaried(const std::string& name, bool opaque) {
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_RGBA32);
         for (int y = 0; y < surface->h; ++y) {
             for (int x = 0; x < surface->w; ++x) {
@@ -62,10 +67,10 @@ class SurfaceBlendTest : public RenderTest {
                 pixel[0] = Uint8(x * 4);
                 pixel[1] = Uint8(255 - y * 5);
                 pixel[2] = Uint8((x * 7 + y * 13) % 256);
-                pixel[3] = Uint8((x * 11 + y * 3) % 256);
+                pixel[3] = opaque ? 255 : Uint8((x * 11 + y * 3) % 256);
             }
         }
-        ASSERT_EQ(IMG_SavePNG(surface, (_assets / "varied.png").c_str()), 0);
+        ASSERT_EQ(IMG_SavePNG(surface, (_assets / name).c_str()), 0);
         SDL_FreeSurface(surface);
     }
 
@@ -86,6 +91,12 @@ class SurfaceBlendTest : public RenderTest {
             parent = clip;
         }
         if (picture) {
+            // An opaque picture, copied rather than blended, under the blended one.
+            Sprite* opaque = Sprite::create("opaque.png");
+            opaque->setAnchorPoint({0, 0});
+            opaque->setPosition(placement.box.origin + Vec2(3, 2));
+            opaque->setScale(placement.box.size.width / 64, placement.box.size.height / 48);
+            parent->addChild(opaque, 1);
             Sprite* sprite = Sprite::create("varied.png");
             sprite->setAnchorPoint({0, 0});
             sprite->setPosition(placement.box.origin);
