@@ -9,8 +9,11 @@
 // whenever a card lands on a foundation during play.
 #include <stdlib.h>
 
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "audio/MusicManager.h"
 #include "bridge/BridgeAd.h"
@@ -21,6 +24,7 @@
 #include "engine/core/Engine.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/SkeletalAnimation.h"
+#include "engine/render/PicturePreparer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/storage/KeyValueStore.h"
@@ -56,6 +60,7 @@ constexpr float kCascadeStep = 0.1f;
 constexpr uint8_t kVeilOpacity = 150;
 constexpr const char* kEndAnimationName = "Glimmer_tx_end";
 constexpr int kEndMovementCount = 3;  // movements "1", "2", "3"
+constexpr const char* kPrepareKey = "MainScene::prepareEndPictures";
 
 }  // namespace
 
@@ -169,6 +174,21 @@ struct WinHelpers {
         }
     }
 
+    // While the cards fly, the end animation's and the result dialog's pictures
+    // are made ready a step a frame, so their first frames do not pay for them.
+    static void prepareEndPictures(MainScene* table) {
+        std::vector<std::string> pictures =
+            engine::SkeletalAnimationCache::getInstance().pictures(kEndAnimationName);
+        for (std::string& picture : UIOver::pictures()) pictures.push_back(std::move(picture));
+        auto preparer = std::make_shared<engine::PicturePreparer>(std::move(pictures));
+        table->schedule(
+            [table, preparer](float) {
+                if (!preparer->step(engine::Engine::getInstance().getRenderer()))
+                    table->unschedule(kPrepareKey);
+            },
+            kPrepareKey);
+    }
+
     static int countCardsToCollect(const MainScene* table) {
         int count = static_cast<int>(table->_model.cardOrder.size());
         for (int slot = BasePoker::kFirstFoundationSlot; slot <= BasePoker::kLastFoundationSlot; ++slot)
@@ -259,7 +279,11 @@ void MainScene::gameOverAni() {
             if (WinHelpers::collect(this, found->second, flights, isLast)) ++flights;
         }
     }
-    if (flights == 0) WinHelpers::startEndAnimation(this);
+    if (flights == 0) {
+        WinHelpers::startEndAnimation(this);
+    } else {
+        WinHelpers::prepareEndPictures(this);
+    }
 }
 
 void MainScene::okCallback() {

@@ -15,6 +15,7 @@
 #include "engine/core/Engine.h"
 #include "engine/fx/SkeletalAnimation.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/LayoutReader.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/KeyValueStore.h"
@@ -94,6 +95,8 @@ bool UIOver::init() {
     createBeginAni();
     return true;
 }
+
+std::vector<std::string> UIOver::pictures() { return engine::LayoutReader::pictures(kLayoutFile); }
 
 void UIOver::setCallback(const Callback& okCallback, const Callback& againCallback) {
     _okCallback = okCallback;

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ui/UIBaseLayer.h"
 
@@ -29,6 +30,8 @@ class UIOver : public UIBaseLayer {
     // Null when the layout cannot be built.
     static UIOver* create();
     bool init() override;
+    // The pictures the dialog shows, to get them ready before it opens.
+    static std::vector<std::string> pictures();
 
     void setCallback(const Callback& okCallback, const Callback& againCallback);
     // The share request, once the screenshot is on disk.

@@ -234,6 +234,17 @@ std::shared_ptr<const SkeletonData> SkeletalAnimationCache::find(const std::stri
     return nullptr;
 }
 
+std::vector<std::string> SkeletalAnimationCache::pictures(const std::string& name) const {
+    std::vector<std::string> images;
+    if (std::shared_ptr<const SkeletonData> data = find(name)) {
+        for (const BoneData& bone : data->bones) {
+            if (std::find(images.begin(), images.end(), bone.image) == images.end())
+                images.push_back(bone.image);
+        }
+    }
+    return images;
+}
+
 // --- animation ---------------------------------------------------------------
 
 SkeletalAnimation* SkeletalAnimation::create(const std::string& name) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Node.h"
 
@@ -24,6 +25,8 @@ class SkeletalAnimationCache {
     void removeFile(const std::string& path);
     // By the data's "name"; null when no loaded file has it.
     std::shared_ptr<const SkeletonData> find(const std::string& name) const;
+    // The pictures of the data of this name, each once, in bone order; none when no loaded file has it.
+    std::vector<std::string> pictures(const std::string& name) const;
 
   private:
     std::map<std::string, std::shared_ptr<const SkeletonData>> _byPath;

@@ -21,6 +21,16 @@ namespace {
 
 using Value = rapidjson::Value;
 
+// The keys that name a widget's picture.
+constexpr const char* kImageKey = "image";
+constexpr const char* kBackgroundImageKey = "bgImage";
+
+// An animation's data comes from its file unless a loaded one has its name already.
+void loadAnimationData(const std::string& armature, const std::optional<std::string>& file) {
+    SkeletalAnimationCache& cache = SkeletalAnimationCache::getInstance();
+    if (file && !cache.find(armature)) cache.addFile(*file);
+}
+
 // Reads one widget object after another; the first problem is kept (with the
 // JSON path of the widget) for the single log line a failed load writes.
 class TreeBuilder {
@@ -135,7 +145,7 @@ Node* TreeBuilder::makeKind(const std::string& type, const Value& object, const 
     if (type == "Skeleton") return makeSkeleton(object, where);
     if (type == "ImageView" || type == "Sprite") {
         std::optional<std::string> image;
-        if (!readString(object, "image", where, &image)) return nullptr;
+        if (!readString(object, kImageKey, where, &image)) return nullptr;
         if (type == "Sprite") return image ? Sprite::create(*image) : Sprite::create();
         return image ? ImageView::create(*image) : ImageView::create();
     }
@@ -147,8 +157,9 @@ Node* TreeBuilder::makeLayout(const Value& object, const std::string& where) {
     std::optional<Color3B> bgColor;
     std::optional<int> bgOpacity;
     std::optional<bool> clip;
-    if (!readString(object, "bgImage", where, &bgImage) || !readColor(object, "bgColor", where, &bgColor) ||
-        !readInt(object, "bgOpacity", where, &bgOpacity) || !readBool(object, "clip", where, &clip)) {
+    if (!readString(object, kBackgroundImageKey, where, &bgImage) ||
+        !readColor(object, "bgColor", where, &bgColor) || !readInt(object, "bgOpacity", where, &bgOpacity) ||
+        !readBool(object, "clip", where, &clip)) {
         return nullptr;
     }
     Layout* layout = Layout::create();
@@ -170,7 +181,7 @@ Node* TreeBuilder::makeButton(const Value& object, const std::string& where) {
     std::optional<std::string> image, title, font;
     std::optional<float> fontSize;
     std::optional<Color3B> titleColor;
-    if (!readString(object, "image", where, &image) || !readString(object, "title", where, &title) ||
+    if (!readString(object, kImageKey, where, &image) || !readString(object, "title", where, &title) ||
         !readString(object, "font", where, &font) || !readNumber(object, "fontSize", where, &fontSize) ||
         !readColor(object, "titleColor", where, &titleColor)) {
         return nullptr;
@@ -216,8 +227,7 @@ Node* TreeBuilder::makeSkeleton(const Value& object, const std::string& where) {
         return nullptr;
     }
     if (!armature) return fail(where, "a Skeleton needs 'armature'");
-    SkeletalAnimationCache& cache = SkeletalAnimationCache::getInstance();
-    if (file && !cache.find(*armature)) cache.addFile(*file);
+    loadAnimationData(*armature, file);
     SkeletalAnimation* animation = SkeletalAnimation::create(*armature);
     if (!animation) return fail(where, "no animation named '" + *armature + "'");
     return animation;
@@ -283,24 +293,64 @@ bool TreeBuilder::addChildren(Node* node, const Value& object, const std::string
     return true;
 }
 
+// Adds the pictures of a widget and its children, skipping whatever is not
+// well formed (a load reports that).
+void addPictures(const Value& object, std::vector<std::string>& pictures) {
+    if (!object.IsObject()) return;
+    auto add = [&pictures](const std::string& picture) {
+        if (std::find(pictures.begin(), pictures.end(), picture) == pictures.end())
+            pictures.push_back(picture);
+    };
+    auto text = [&object](const char* key) {
+        return object.HasMember(key) && object[key].IsString()
+                   ? std::optional<std::string>(object[key].GetString())
+                   : std::nullopt;
+    };
+    for (const char* key : {kImageKey, kBackgroundImageKey}) {
+        if (std::optional<std::string> picture = text(key)) add(*picture);
+    }
+    if (std::optional<std::string> armature = text("armature"); armature && text("type") == "Skeleton") {
+        loadAnimationData(*armature, text("file"));
+        for (const std::string& picture : SkeletalAnimationCache::getInstance().pictures(*armature))
+            add(picture);
+    }
+    if (object.HasMember("children") && object["children"].IsArray()) {
+        for (const Value& child : object["children"].GetArray()) addPictures(child, pictures);
+    }
+}
+
+std::optional<std::string> readLayoutFile(const std::string& file) {
+    std::optional<std::string> contents = FileUtils::getContents(file);
+    if (!contents) engine::log("LAYOUT: cannot read '%s'", file.c_str());
+    return contents;
+}
+
+bool parseLayout(const std::string& json, const std::string& name, rapidjson::Document& document) {
+    JsonError error;
+    if (parseJson(json, document, error)) return true;
+    engine::log("LAYOUT: '%s' is not valid JSON (offset %zu: %s)", name.c_str(), error.offset,
+                error.reason.c_str());
+    return false;
+}
+
 }  // namespace
 
 Node* LayoutReader::load(const std::string& file) {
-    std::optional<std::string> contents = FileUtils::getContents(file);
-    if (!contents) {
-        engine::log("LAYOUT: cannot read '%s'", file.c_str());
-        return nullptr;
-    }
-    return loadFromString(*contents, file);
+    std::optional<std::string> contents = readLayoutFile(file);
+    return contents ? loadFromString(*contents, file) : nullptr;
+}
+
+std::vector<std::string> LayoutReader::pictures(const std::string& file) {
+    std::vector<std::string> pictures;
+    rapidjson::Document document;
+    std::optional<std::string> contents = readLayoutFile(file);
+    if (contents && parseLayout(*contents, file, document)) addPictures(document, pictures);
+    return pictures;
 }
 
 Node* LayoutReader::loadFromString(const std::string& json, const std::string& name) {
     rapidjson::Document document;
-    if (JsonError error; !parseJson(json, document, error)) {
-        engine::log("LAYOUT: '%s' is not valid JSON (offset %zu: %s)", name.c_str(), error.offset,
-                    error.reason.c_str());
-        return nullptr;
-    }
+    if (!parseLayout(json, name, document)) return nullptr;
     TreeBuilder builder;
     Node* root = builder.build(document, "");
     if (!root) engine::log("LAYOUT: '%s' is malformed (%s)", name.c_str(), builder.problem().c_str());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -14,6 +15,10 @@ class LayoutReader {
     static Node* load(const std::string& file);
     // From JSON text already read; `name` is used in log lines.
     static Node* loadFromString(const std::string& json, const std::string& name);
+    // The pictures a layout file shows (its widgets' and its animations'),
+    // each once, without building it: for getting them ready before it opens.
+    // Loads the data of its animations as `load` would. None when it cannot be read.
+    static std::vector<std::string> pictures(const std::string& file);
 };
 
 // The first node with this tag in the subtree (the root included), depth first; null when none.

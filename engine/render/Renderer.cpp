@@ -388,6 +388,8 @@ void Renderer::fillRect(const Rect& rect, const DrawState& state, const Color3B&
     addCommand(command);
 }
 
+void Renderer::prepare(const Texture& picture) const { picture.textureFor(_sdl, _pictureDensity); }
+
 void Renderer::drawPart(Node* part, const DrawState& owner) {
     if (!part || !part->isVisible()) return;
     DrawState state{owner.transform.concat(part->nodeToParentTransform()),

@@ -79,6 +79,9 @@ class Renderer {
     void drawTexture(const Texture& texture, const Rect& rect, const struct DrawState& state, bool additive);
     void drawText(const TextImage& text, const Rect& rect, const struct DrawState& state);
     void fillRect(const Rect& rect, const struct DrawState& state, const Color3B& color, uint8_t opacity);
+    // Makes the picture's texture for the variant this renderer last drew
+    // with, so the picture's first draw finds it ready.
+    void prepare(const Texture& picture) const;
     // Draws a node a widget owns but does not hold as a child (its picture, its
     // title) inside the widget: in the widget's space, with the widget's
     // displayed opacity and tint multiplied into the part's own.

@@ -101,11 +101,14 @@ std::optional<PixelSize> claimedSize(std::string_view bytes) {
     return size ? size : jpegSize(bytes);
 }
 
+uint64_t decodedFiles = 0;
+
 // Decodes a picture file into the common pixel format, reading the size its
 // header claims first, so a hostile file (the promo picture is downloaded)
 // cannot make the decoder allocate gigabytes. Null, with one log line, when
 // the picture cannot be used.
 SDL_Surface* decodePicture(const std::string& file) {
+    ++decodedFiles;
     std::optional<std::string> bytes = FileUtils::getContents(file);
     std::optional<PixelSize> size = bytes ? claimedSize(*bytes) : std::nullopt;
     if (size && (size->width > kMaxPictureSide || size->height > kMaxPictureSide)) {
@@ -262,6 +265,8 @@ void Texture::Image::dropPixels() { surface.reset(); }
 SDL_Surface* Texture::createSurface(int width, int height) {
     return SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kPictureFormat);
 }
+
+uint64_t Texture::decodedCount() { return decodedFiles; }
 
 void Texture::forgetRenderer(SDL_Renderer* renderer) {
     for (const Texture* texture : liveTextures()) {

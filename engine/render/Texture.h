@@ -71,6 +71,9 @@ class Texture {
     // A blank surface in the pixel format every picture is kept in (null when
     // out of memory), for pictures made in code.
     static SDL_Surface* createSurface(int width, int height);
+    // How many times a picture file has been read to be decoded in this
+    // process (whether or not it could be): shows whether a draw found its picture ready.
+    static uint64_t decodedCount();
 
   private:
     // Two renderers draw in turn when a screenshot is taken (the window's and

@@ -8,6 +8,7 @@
 #include "LogCapture.h"
 #include "TempDir.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/fx/SkeletalAnimation.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/JsonText.h"
 #include "engine/scene/Node.h"
@@ -166,6 +167,38 @@ TEST_F(LayoutReaderTest, LoadsFilesFromTheAssetRoot) {
 
     EXPECT_EQ(LayoutReader::load("ui_file/Missing.csb"), nullptr);
     EXPECT_EQ(log.countContaining("ui_file/Missing.csb"), 1u);
+    engine::FileUtils::setAssetRoot(savedRoot);
+}
+
+// What a dialog shows, listed without building it: its widgets' pictures and
+// those of the animation it plays (whose data is loaded as a load would),
+// each once; what is not well formed gives nothing.
+TEST_F(LayoutReaderTest, ListsThePicturesAFileShows) {
+    TempDir assets;
+    std::string savedRoot = engine::FileUtils::getAssetRoot();
+    engine::FileUtils::setAssetRoot(assets.path());
+    std::filesystem::create_directories(assets.file("ui_file"));
+    std::ofstream(assets.file("ui_file/Win.csb")) << R"({
+      "type": "Layout", "tag": 1, "bgImage": "ui/bg.png", "children": [
+        { "type": "Button", "tag": 2, "image": "ui/ok.png" },
+        { "type": "Text", "tag": 3, "text": "image" },
+        { "type": "Skeleton", "tag": 4, "armature": "Cheer", "file": "Cheer.json" },
+        { "type": "Node", "tag": 5, "children": [ { "type": "Sprite", "tag": 6, "image": "ui/ok.png" },
+                                                  { "type": "ImageView", "tag": 7, "image": 3 } ] } ] })";
+    std::ofstream(assets.file("Cheer.json")) << R"({"name": "Cheer", "movements": [], "bones": [
+      { "name": "a", "image": "fx/star.png" }, { "name": "b", "image": "fx/star.png" },
+      { "name": "c", "image": "ui/bg.png" }, { "name": "d", "image": "fx/ring.png" } ]})";
+    std::ofstream(assets.file("ui_file/Broken.csb")) << R"({"type": "Layout", "bgImage": )";
+
+    EXPECT_EQ(LayoutReader::pictures("ui_file/Win.csb"),
+              (std::vector<std::string>{"ui/bg.png", "ui/ok.png", "fx/star.png", "fx/ring.png"}));
+    EXPECT_NE(engine::SkeletalAnimationCache::getInstance().find("Cheer"), nullptr);
+    EXPECT_EQ(log.count(), 0u);
+    EXPECT_TRUE(LayoutReader::pictures("ui_file/Broken.csb").empty());
+    EXPECT_TRUE(LayoutReader::pictures("ui_file/Missing.csb").empty());
+    EXPECT_EQ(log.countContaining("ui_file/Broken.csb"), 1u);
+    EXPECT_EQ(log.countContaining("ui_file/Missing.csb"), 1u);
+    engine::SkeletalAnimationCache::getInstance().removeFile("Cheer.json");
     engine::FileUtils::setAssetRoot(savedRoot);
 }
 

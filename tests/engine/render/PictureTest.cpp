@@ -1,4 +1,5 @@
 // Pictures: sizes known without any renderer, one log line per missing file.
+#include "engine/render/PicturePreparer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -151,6 +152,35 @@ TEST_F(PictureTest, ALaterRendererReadsThePictureAgainAndAFileGoneMeanwhileLogsO
     EXPECT_TRUE(isColor(third.at(20, 30), 0, 0, 0)) << describe(third.at(20, 30));
     EXPECT_EQ(_log, std::vector<std::string>{"TEXTURE: cannot load 'red.png'"});
     EXPECT_EQ(sprite->getContentSize(), Size(40, 60));
+}
+
+// A prepared picture's first draw finds its texture made: nothing is decoded
+// again, where a renderer it was not prepared for reads the file once more.
+// Each picture takes two steps (its decoding, its texture); one that cannot
+// be loaded is passed over with the cache's log line.
+TEST_F(PictureTest, APreparedPictureIsReadyForItsFirstDraw) {
+    Scene* scene = Scene::create();
+    Frame frame(40, 60);
+    frame.draw(scene);  // the renderer has drawn at its density
+    PicturePreparer preparer({"missing.png", "red.png", "blue.png"});
+    const uint64_t before = Texture::decodedCount();
+    int steps = 1;
+    while (preparer.step(&frame.renderer())) ++steps;
+    EXPECT_EQ(steps, 4);
+    EXPECT_EQ(Texture::decodedCount(), before + 3);
+    EXPECT_EQ(_log, std::vector<std::string>{"TEXTURE: cannot load 'missing.png'"});
+
+    Sprite* sprite = Sprite::create("red.png");
+    sprite->setPosition(20, 30);
+    scene->addChild(sprite);
+    frame.draw(scene);
+    EXPECT_TRUE(isColor(frame.at(20, 30), 255, 0, 0)) << describe(frame.at(20, 30));
+    EXPECT_EQ(Texture::decodedCount(), before + 3);
+
+    Frame unprepared(40, 60);
+    unprepared.draw(scene);
+    EXPECT_TRUE(isColor(unprepared.at(20, 30), 255, 0, 0)) << describe(unprepared.at(20, 30));
+    EXPECT_EQ(Texture::decodedCount(), before + 4);
 }
 
 uint32_t crc32(const std::string& bytes) {
