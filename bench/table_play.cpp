@@ -25,6 +25,7 @@
 
 #include "app/LibraryLoad.h"
 #include "audio/MusicManager.h"
+#include "cards/CardIds.h"
 #include "cards/Poker.h"
 #include "data/DataManager.h"
 #include "data/JsonManager.h"
@@ -47,11 +48,10 @@ namespace {
 
 using namespace bench;
 
-// Card ids (rank 1 ace .. 13 king).
-constexpr int heart(int rank) { return rank - 1; }
-constexpr int diamond(int rank) { return 13 + rank - 1; }
-constexpr int spade(int rank) { return 26 + rank - 1; }
-constexpr int club(int rank) { return 39 + rank - 1; }
+using cardids::club;
+using cardids::diamond;
+using cardids::heart;
+using cardids::spade;
 
 // The column tops of the measured position (column 0 first), the rest of the
 // deck in any order. Deal index k is deal position 51 - k, and column c's

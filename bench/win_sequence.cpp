@@ -22,6 +22,7 @@
 
 #include "BenchGame.h"
 #include "cards/BasePoker.h"
+#include "cards/CardIds.h"
 #include "engine/fx/SkeletalAnimation.h"
 #include "engine/scene/Scene.h"
 #include "ui/UIOver.h"
@@ -52,7 +53,7 @@ void writeWonGame() {
     for (int run = 0; run < 4; ++run) {
         for (int rank = 13; rank >= 1; --rank) {
             const int column = run < 3 && rank <= 6 ? 4 + run : run;
-            columns[column].push_back(kRunSuits[run][rank % 2 == 0] * 13 + rank - 1);
+            columns[column].push_back(cardids::idOf(kRunSuits[run][rank % 2 == 0], rank));
         }
     }
     for (int slot = 0; slot < BasePoker::kSlotCount; ++slot) data->setMaxVectorNumber(slot, 0);

@@ -53,8 +53,6 @@ constexpr float kFlashStartScale = 0.8f;
 constexpr float kFlashSwellTime = 0.2f;
 constexpr float kFlashFadeTime = 0.6f;
 
-constexpr int kSuitCount = 4;
-constexpr int kRankCount = 13;
 // The cascade: one card leaves every step and each flight takes one step.
 constexpr float kCascadeStep = 0.1f;
 constexpr uint8_t kVeilOpacity = 150;
@@ -117,7 +115,7 @@ struct WinHelpers {
             placed.insert(suit);
         }
         std::vector<int> homeless;
-        for (int suit = 0; suit < kSuitCount; ++suit) {
+        for (int suit = 0; suit < cardids::kSuitCount; ++suit) {
             if (placed.count(suit) > 0) continue;
             const int ownSlot = BasePoker::kFirstFoundationSlot + suit;
             if (taken.count(ownSlot) == 0) {
@@ -271,9 +269,9 @@ void MainScene::gameOverAni() {
     WinHelpers::emptyPlayingPiles(this);
     // Aces first, and within a rank heart, diamond, spade, club.
     int flights = 0;
-    for (int rank = 0; rank < kRankCount; ++rank) {
-        for (int suit = 0; suit < kSuitCount; ++suit) {
-            auto found = _pokerMap.find(suit * kRankCount + rank);
+    for (int rank = 1; rank <= cardids::kRankCount; ++rank) {
+        for (int suit = 0; suit < cardids::kSuitCount; ++suit) {
+            auto found = _pokerMap.find(cardids::idOf(suit, rank));
             if (found == _pokerMap.end()) continue;
             const bool isLast = flights + 1 == toCollect;
             if (WinHelpers::collect(this, found->second, flights, isLast)) ++flights;

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "cards/CardIds.h"
 
 namespace {
 
@@ -89,9 +90,9 @@ std::optional<SeenTable> parseDump(const std::string& line) {
     return table;
 }
 
-constexpr int suitOf(int id) { return id / 13; }
-constexpr int rankOf(int id) { return id % 13 + 1; }
-constexpr bool isRed(int id) { return suitOf(id) <= 1; }
+using cardids::isRed;
+using cardids::rankOf;
+using cardids::suitOf;
 
 // Empty when the table is a clean start or a whole, legal game.
 std::string legalityFault(const SeenTable& table) {

@@ -17,11 +17,12 @@
 #include <vector>
 
 #include "GameHarness.h"
+#include "cards/CardIds.h"
 #include "data/DataManager.h"
 
 namespace table_test {
 
-constexpr int card(int suit, int rank) { return suit * 13 + rank - 1; }
+constexpr int card(int suit, int rank) { return cardids::idOf(suit, rank); }
 inline constexpr int kHearts = 0, kDiamonds = 1, kSpades = 2, kClubs = 3;
 
 // One card of a saved pile: its id and whether it lies face up.

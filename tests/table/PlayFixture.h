@@ -19,17 +19,17 @@
 #include <vector>
 
 #include "GameHarness.h"
+#include "cards/CardIds.h"
 #include "data/DataManager.h"
 #include "data/JsonManager.h"
 #include "engine/ui/Layout.h"
 
 namespace table_test {
 
-// Card ids by suit and rank (rank 1 ace .. 13 king).
-constexpr int heart(int rank) { return rank - 1; }
-constexpr int diamond(int rank) { return 13 + rank - 1; }
-constexpr int spade(int rank) { return 26 + rank - 1; }
-constexpr int club(int rank) { return 39 + rank - 1; }
+using cardids::club;
+using cardids::diamond;
+using cardids::heart;
+using cardids::spade;
 
 struct DeckPlan {
     // (column 0..6, row 0..column) -> card id; row = column is the face-up top.
@@ -77,8 +77,8 @@ inline std::vector<int> deckOrderFor(const DeckPlan& plan) {
     for (size_t j = 0; j < plan.stock.size(); ++j) place(23 - static_cast<int>(j), plan.stock[j]);
     std::vector<int> spare;
     for (int rank = 13; rank >= 1; --rank) {
-        for (int suit = 0; suit < 4; ++suit) {
-            if (!used[suit * 13 + rank - 1]) spare.push_back(suit * 13 + rank - 1);
+        for (int suit = 0; suit < cardids::kSuitCount; ++suit) {
+            if (!used[cardids::idOf(suit, rank)]) spare.push_back(cardids::idOf(suit, rank));
         }
     }
     size_t next = 0;

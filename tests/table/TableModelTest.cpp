@@ -14,10 +14,6 @@ namespace {
 
 using namespace tablemodel;
 
-constexpr int heart(int rank) { return rank - 1; }
-constexpr int diamond(int rank) { return 13 + rank - 1; }
-constexpr int spade(int rank) { return 26 + rank - 1; }
-constexpr int club(int rank) { return 39 + rank - 1; }
 constexpr int kFirstColumn = kFirstTableauSlot;
 
 std::vector<int> idOrder() {
