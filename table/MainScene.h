@@ -63,6 +63,8 @@ class MainScene : public engine::Layer {
     static constexpr const char* kTickKey = "MainScene::update";                  // per-frame win check
     static constexpr const char* kPlayTimeKey = "MainScene::updatePlayTime";      // one-second clock
     static constexpr const char* kPromptTimeKey = "MainScene::updatePromptTime";  // idle hint tick
+    // While a won game's cards fly home: a step a frame of readying the end's pictures.
+    static constexpr const char* kPrepareEndPicturesKey = "MainScene::prepareEndPictures";
     // 1/60 s in single precision (0.016666668), the interval of the per-frame tick.
     static constexpr float kTickInterval = 1.0f / 60.0f;
 

@@ -58,7 +58,6 @@ constexpr float kCascadeStep = 0.1f;
 constexpr uint8_t kVeilOpacity = 150;
 constexpr const char* kEndAnimationName = "Glimmer_tx_end";
 constexpr int kEndMovementCount = 3;  // movements "1", "2", "3"
-constexpr const char* kPrepareKey = "MainScene::prepareEndPictures";
 
 }  // namespace
 
@@ -182,9 +181,9 @@ struct WinHelpers {
         table->schedule(
             [table, preparer](float) {
                 if (!preparer->step(engine::Engine::getInstance().getRenderer()))
-                    table->unschedule(kPrepareKey);
+                    table->unschedule(MainScene::kPrepareEndPicturesKey);
             },
-            kPrepareKey);
+            MainScene::kPrepareEndPicturesKey);
     }
 
     static int countCardsToCollect(const MainScene* table) {
