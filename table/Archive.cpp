@@ -83,32 +83,6 @@ struct ArchiveHelpers {
         return cardOrder;
     }
 
-    static void placeStock(MainScene& table) {
-        const std::vector<BasePoker*> stock = table.getBeganVector();
-        const int count = static_cast<int>(stock.size());
-        for (int i = 0; i < count; ++i) {
-            BasePoker* poker = stock[static_cast<size_t>(i)];
-            poker->setLocation(table.stockPlace(i, count));
-            poker->setRowPosition(BasePoker::kStockSlot);
-            poker->setZOrder(MainScene::kStockZOrder);
-        }
-        table.enableStockTop();
-    }
-
-    // Only the top three waste cards show, fanned; the ones below hide under the first.
-    static void placeWaste(MainScene& table) {
-        const std::vector<BasePoker*> waste = table.getDealVector();
-        const int count = static_cast<int>(waste.size());
-        for (int i = 0; i < count; ++i) {
-            BasePoker* poker = waste[static_cast<size_t>(i)];
-            poker->setShowing(true);
-            poker->setRowPosition(BasePoker::kWasteSlot);
-            poker->setZOrder(MainScene::kPileZOrder);
-            poker->setLocation(table.wastePlace(i, count));
-        }
-        if (BasePoker* top = table.wasteTop()) top->setTouchEnabled(true);
-    }
-
     // A foundation's cards lie on its slot; a column's a step apart, by the face of the card below.
     static void placeChainedPile(MainScene& table, int slot) {
         const BasePoker* below = table._emptyVector[slot];
@@ -212,8 +186,8 @@ void MainScene::createPokerWithArchieve() {
     // draw mask; a snapshot without one reads as a singly turned waste).
     const auto joined = static_cast<stockcycle::Mask>(DataManager::getInstance()->getArchieveWasteGroups());
     _model = tablemodel::TableModel::restored(saved, joined, cardOrder);
-    ArchiveHelpers::placeStock(*this);
-    ArchiveHelpers::placeWaste(*this);
+    layOutStock();
+    layOutWaste();
     for (int slot = BasePoker::kFirstFoundationSlot; slot < BasePoker::kSlotCount; ++slot)
         ArchiveHelpers::placeChainedPile(*this, slot);
     engine::log("total size %d", static_cast<int>(_model.cardOrder.size()));

@@ -273,6 +273,12 @@ class MainScene : public engine::Layer {
     // Stock.cpp helpers
     // The stock's top card takes touches, or the stock slot when the stock is empty.
     void enableStockTop();
+    // The views of the stock (face down, leaning from the slot) and of the
+    // waste (face up, fanned) laid out as the model holds them, each pile's
+    // top drawn above the rest and the only one taking touches (the stock's:
+    // enableStockTop).
+    void layOutStock();
+    void layOutWaste();
     // The views of the stock's top card and the waste's; null for an empty pile.
     BasePoker* stockTop() const;
     BasePoker* wasteTop() const;

@@ -165,8 +165,23 @@ bool MainScene::resetFlipPoker() {
     // The new stock is the cycle list in its order: the card turned first in
     // the last pass is turned first again; the cycle list itself is unchanged.
     _model.recycle();
+    layOutStock();
+    return true;
+}
+
+void MainScene::resetPokerToDeal(int joined) {
+    if (_model.piles[BasePoker::kStockSlot].empty()) return;
+    // The stock is the cycle order; cutting it into the same draws and
+    // reversing each gives back the waste as it lay.
+    _model.undoRecycle(static_cast<stockcycle::Mask>(joined));
+    layOutWaste();
+    enableStockTop();
+}
+
+void MainScene::layOutStock() {
     const std::vector<BasePoker*> stock = getBeganVector();
     const int count = static_cast<int>(stock.size());
+    // The top last: a new z-order makes a card the newest of its equals, drawn above them.
     for (int i = count - 1; i >= 0; --i) {
         BasePoker* poker = stock[static_cast<size_t>(i)];
         poker->setShowing(false);
@@ -177,16 +192,12 @@ bool MainScene::resetFlipPoker() {
         poker->stopAllActions();
     }
     enableStockTop();
-    return true;
 }
 
-void MainScene::resetPokerToDeal(int joined) {
-    if (_model.piles[BasePoker::kStockSlot].empty()) return;
-    // The stock is the cycle order; cutting it into the same draws and
-    // reversing each gives back the waste as it lay.
-    _model.undoRecycle(static_cast<stockcycle::Mask>(joined));
+void MainScene::layOutWaste() {
     const std::vector<BasePoker*> waste = getDealVector();
     const int count = static_cast<int>(waste.size());
+    // The bottom first, so the top is drawn above the rest.
     for (int i = 0; i < count; ++i) {
         BasePoker* poker = waste[static_cast<size_t>(i)];
         poker->setZOrder(kPileZOrder);
@@ -195,7 +206,6 @@ void MainScene::resetPokerToDeal(int joined) {
         poker->setLocation(wastePlace(i, count));
         poker->setTouchEnabled(i + 1 == count);
     }
-    enableStockTop();
 }
 
 void MainScene::spreadPokerToDeal() {
