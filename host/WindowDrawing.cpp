@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
@@ -139,30 +140,76 @@ SoftwareWindow::Mapping SoftwareWindow::mappingFor(const SDL_Surface* windowSurf
     return mapping;
 }
 
-// Each drawn rectangle is scaled onto the window on its own, and only those
-// parts of the window are shown.
+namespace {
+
+// The window pixels [first, end) of one axis whose centres fall on frame pixels [from, to).
+std::pair<int, int> windowSpan(double offset, double scale, int from, int to) {
+    return {int(std::ceil(offset + from * scale - 0.5)), int(std::ceil(offset + to * scale - 0.5))};
+}
+
+// The frame pixel under the centre of window pixel `at`, kept inside the frame.
+int framePixel(double offset, double scale, int at, int size) {
+    return std::clamp(int(std::floor((at + 0.5 - offset) / scale)), 0, size - 1);
+}
+
+}  // namespace
+
+// Each window pixel shows the frame pixel under its centre, whatever rectangle
+// it is drawn as part of: a window after any number of partial frames is the
+// window of one full frame. (Scaling each rectangle on its own, as a blit
+// does, steps through its pixels from the rectangle's own edge and rounds
+// differently at every size.)
+void SoftwareWindow::scaleOntoWindow(SDL_Surface* windowSurface, const Mapping& m, const SDL_Rect& area) {
+    const SDL_Surface* frame = _frame.surface();
+    _columns.resize(size_t(area.w));
+    for (int x = 0; x < area.w; ++x) _columns[size_t(x)] = framePixel(m.x, m.scale, area.x + x, frame->w);
+    // The window's surface is 32-bit XRGB or ARGB on every desktop we know; any other is converted row by
+    // row.
+    const Uint32 windowFormat = windowSurface->format->format;
+    const bool direct = windowFormat == SDL_PIXELFORMAT_ARGB8888 || windowFormat == SDL_PIXELFORMAT_RGB888;
+    if (!direct) _row.resize(size_t(area.w));
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        const auto* source =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(frame->pixels) +
+                                            ptrdiff_t(framePixel(m.y, m.scale, y, frame->h)) * frame->pitch);
+        Uint8* target = static_cast<Uint8*>(windowSurface->pixels) + ptrdiff_t(y) * windowSurface->pitch +
+                        ptrdiff_t(area.x) * windowSurface->format->BytesPerPixel;
+        Uint32* row = direct ? reinterpret_cast<Uint32*>(target) : _row.data();
+        for (int x = 0; x < area.w; ++x) row[x] = source[_columns[size_t(x)]];
+        if (!direct) {
+            SDL_ConvertPixels(area.w, 1, SDL_PIXELFORMAT_ARGB8888, row, area.w * 4, windowFormat, target,
+                              windowSurface->pitch);
+        }
+    }
+}
+
+// Only the window pixels the drawn rectangles reach are scaled anew and shown.
 void SoftwareWindow::present(const std::vector<SDL_Rect>& drawn) {
     SDL_Surface* windowSurface = SDL_GetWindowSurface(_window);  // anew: a resize replaces it
     SDL_Surface* frame = _frame.surface();
     if (!windowSurface || !frame) return;
     const Mapping m = mappingFor(windowSurface);
+    const auto [left, right] = windowSpan(m.x, m.scale, 0, frame->w);
+    const auto [top, bottom] = windowSpan(m.y, m.scale, 0, frame->h);
+    const SDL_Rect shownFrame{left, top, right - left, bottom - top};
     _shown.clear();
     auto show = [&](const SDL_Rect& area) {
-        SDL_Rect source = area;
-        const int left = int(std::floor(m.x + source.x * m.scale));
-        const int top = int(std::floor(m.y + source.y * m.scale));
-        SDL_Rect target{left, top, int(std::ceil(m.x + (source.x + source.w) * m.scale)) - left,
-                        int(std::ceil(m.y + (source.y + source.h) * m.scale)) - top};
-        if (target.w <= 0 || target.h <= 0) return;
-        SDL_BlitScaled(frame, &source, windowSurface, &target);
+        const auto [x0, x1] = windowSpan(m.x, m.scale, area.x, area.x + area.w);
+        const auto [y0, y1] = windowSpan(m.y, m.scale, area.y, area.y + area.h);
+        const SDL_Rect reached{x0, y0, x1 - x0, y1 - y0};
+        SDL_Rect target;
+        if (!SDL_IntersectRect(&reached, &shownFrame, &target)) return;
+        scaleOntoWindow(windowSurface, m, target);
         _shown.push_back(target);
     };
+    if (SDL_MUSTLOCK(windowSurface)) SDL_LockSurface(windowSurface);
     if (_whole) {
         SDL_FillRect(windowSurface, nullptr, SDL_MapRGB(windowSurface->format, 0, 0, 0));  // the bars
         show({0, 0, frame->w, frame->h});
     } else {
         for (const SDL_Rect& area : drawn) show(area);
     }
+    if (SDL_MUSTLOCK(windowSurface)) SDL_UnlockSurface(windowSurface);
     if (_whole)
         SDL_UpdateWindowSurface(_window);
     else if (!_shown.empty())

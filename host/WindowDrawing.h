@@ -47,11 +47,15 @@ class SoftwareWindow {
     };
     void present(const std::vector<SDL_Rect>& drawn);
     Mapping mappingFor(const SDL_Surface* windowSurface) const;
+    // Fills `area` of the window (inside the frame's place) from the frame.
+    void scaleOntoWindow(SDL_Surface* windowSurface, const Mapping& mapping, const SDL_Rect& area);
 
     SDL_Window* _window = nullptr;
     FrameSurface _frame;
     bool _whole = true;
     std::vector<SDL_Rect> _shown;  // reused: the window rectangles of a frame
+    std::vector<int> _columns;     // reused: the frame column under each window column of a rectangle
+    std::vector<Uint32> _row;      // reused: a row on its way to a window of another pixel format
 };
 
 }  // namespace host

@@ -26,6 +26,7 @@ struct VirtualDisplay::Api {
     Status (*getWindowAttributes)(Display*, Window, XWindowAttributes*) = nullptr;
     int (*resizeWindow)(Display*, Window, unsigned, unsigned) = nullptr;
     int (*moveWindow)(Display*, Window, int, int) = nullptr;
+    int (*clearArea)(Display*, Window, int, int, unsigned, unsigned, Bool) = nullptr;
     Status (*fetchName)(Display*, Window, char**) = nullptr;
     int (*getWindowProperty)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
                              unsigned long*, unsigned char**) = nullptr;
@@ -47,8 +48,9 @@ struct VirtualDisplay::Api {
                find(x11, "XSync", sync) && find(x11, "XQueryTree", queryTree) &&
                find(x11, "XGetWindowAttributes", getWindowAttributes) &&
                find(x11, "XResizeWindow", resizeWindow) && find(x11, "XMoveWindow", moveWindow) &&
-               find(x11, "XFetchName", fetchName) && find(x11, "XGetWindowProperty", getWindowProperty) &&
-               find(x11, "XFree", freeMemory) && find(x11, "XStringToKeysym", stringToKeysym) &&
+               find(x11, "XClearArea", clearArea) && find(x11, "XFetchName", fetchName) &&
+               find(x11, "XGetWindowProperty", getWindowProperty) && find(x11, "XFree", freeMemory) &&
+               find(x11, "XStringToKeysym", stringToKeysym) &&
                find(x11, "XKeysymToKeycode", keysymToKeycode) && find(x11, "XInternAtom", internAtom) &&
                find(x11, "XSendEvent", sendEvent) && find(x11, "XGetImage", getImage) &&
                find(xtst, "XTestFakeMotionEvent", fakeMotion) &&
@@ -176,6 +178,12 @@ void VirtualDisplay::resizeTopWindow(int width, int height) {
 void VirtualDisplay::moveTopWindow(int x, int y) {
     auto* display = static_cast<Display*>(_display);
     _api->moveWindow(display, _topWindow, x, y);
+    _api->sync(display, False);
+}
+
+void VirtualDisplay::exposeTopWindow() {
+    auto* display = static_cast<Display*>(_display);
+    _api->clearArea(display, _topWindow, 0, 0, 0, 0, True);
     _api->sync(display, False);
 }
 

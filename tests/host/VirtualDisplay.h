@@ -31,6 +31,8 @@ class VirtualDisplay {
     bool findTopWindow(WindowGeometry& geometry, int timeoutSeconds = 20);
     void resizeTopWindow(int width, int height);
     void moveTopWindow(int x, int y);
+    // Tells the top window its pixels are lost, as uncovering it does: it must draw them all again.
+    void exposeTopWindow();
     // The top window's name (WM_NAME) and the width of the first picture of its _NET_WM_ICON (0: none).
     std::string topWindowTitle();
     int topWindowIconWidth();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -158,6 +159,144 @@ TEST_F(WindowTest, TheWindowShowsTheFrameOnBothDrawingPaths) {
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(blocksUnlike(pixels, width, height, frame), 0);
         SDL_FreeSurface(frame);
+        EXPECT_EQ(klondike.finish(), 0);
+    }
+}
+
+// A node's box in design points, found in a dump by what it is.
+struct DesignBox {
+    float x = 0, y = 0, width = 0, height = 0;
+    std::string centre() const {
+        return std::to_string(x + width / 2) + " " + std::to_string(y + height / 2);
+    }
+};
+
+bool findBox(const rapidjson::Value& node, const std::function<bool(const rapidjson::Value&)>& wanted,
+             DesignBox& box) {
+    if (wanted(node)) {
+        box = {node["box"][0].GetFloat(), node["box"][1].GetFloat(), node["box"][2].GetFloat(),
+               node["box"][3].GetFloat()};
+        return true;
+    }
+    for (const auto& child : node["children"].GetArray()) {
+        if (findBox(child, wanted, box)) return true;
+    }
+    return false;
+}
+
+auto withImage(const char* image) {
+    return [image](const rapidjson::Value& node) {
+        return node.HasMember("image") && std::string(node["image"].GetString()) == image;
+    };
+}
+
+// A widget of an open dialog, by the dialog's tag and its own.
+bool findWidget(const rapidjson::Value& scene, int dialogTag, int tag, DesignBox& box) {
+    for (const auto& child : scene["children"].GetArray()) {
+        if (child["tag"].GetInt() == dialogTag)
+            return findBox(
+                child, [tag](const rapidjson::Value& node) { return node["tag"].GetInt() == tag; }, box);
+    }
+    return false;
+}
+
+// The table's clock ("00:07"), which may tick between two looks at the window.
+bool isClock(const rapidjson::Value& node) {
+    if (!node.HasMember("text")) return false;
+    const std::string text = node["text"].GetString();
+    return text.size() == 5 && text[2] == ':' && std::isdigit(static_cast<unsigned char>(text[0]));
+}
+
+// The window pixels that differ between two looks at a window of this width, outside `ignored`.
+long pixelsUnlike(const std::vector<uint32_t>& seen, const std::vector<uint32_t>& redrawn, int width,
+                  const SDL_Rect& ignored, std::string& first) {
+    long unlike = 0;
+    for (size_t at = 0; at < seen.size() && at < redrawn.size(); ++at) {
+        const SDL_Point pixel{int(at % size_t(width)), int(at / size_t(width))};
+        if (seen[at] == redrawn[at] || SDL_PointInRect(&pixel, &ignored)) continue;
+        if (unlike++ == 0) first = std::to_string(pixel.x) + "," + std::to_string(pixel.y);
+    }
+    return unlike;
+}
+
+// The frame is drawn only where it changed and scaled onto the window: at any
+// scale, whole or not, the window after such frames must hold exactly what
+// one full redraw of the same scene puts there (no notches at card edges, no
+// streaks after a drag, no line through a dialog that closed).
+TEST_F(WindowTest, AScaledWindowAfterPartialFramesEqualsAFullRedraw) {
+    VirtualDisplay display;
+    std::string why;
+    if (!display.start(1200, 2000, why)) GTEST_SKIP() << why;
+    for (const auto& [width, height] : {std::pair{519, 921}, {700, 950}, {1095, 1944}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        Interactive klondike(
+            {"--script", "-", "--frame", "640x1136", "--assets", KLONDIKE_TEST_ASSETS, "--data-dir",
+             path("data" + std::to_string(width))},
+            {display.environmentEntry(), "SDL_AUDIODRIVER=dummy", "KLONDIKE_RENDERER=software"});
+        rapidjson::Document dump;
+        ASSERT_TRUE(dumpAfter(klondike, "frames 2", dump));
+        WindowGeometry window;
+        ASSERT_TRUE(display.findTopWindow(window));
+        display.moveTopWindow(0, 0);  // all of it on the screen, where its pixels can be read
+        display.resizeTopWindow(width, height);
+        ASSERT_TRUE(dumpAfter(klondike, "wait 3", dump));
+        ASSERT_TRUE(display.findTopWindow(window));
+        ASSERT_EQ(std::pair(window.width, window.height), std::pair(width, height));
+        const double scale = std::min(width / 640.0, height / 1136.0);
+        auto expectAFullRedraw = [&](const char* moment) {
+            std::vector<uint32_t> seen, redrawn;
+            int shownWidth = 0, shownHeight = 0;
+            ASSERT_TRUE(display.captureTopWindow(seen, shownWidth, shownHeight));
+            display.exposeTopWindow();
+            rapidjson::Document after;
+            ASSERT_TRUE(dumpAfter(klondike, "frames 5", after));
+            ASSERT_TRUE(display.captureTopWindow(redrawn, shownWidth, shownHeight));
+            DesignBox clock;
+            ASSERT_TRUE(findBox(after["scene"], isClock, clock));
+            constexpr float kMargin = 12;  // design points: the clock's text may widen when it ticks
+            const double left = (width - 640 * scale) / 2, top = (height - 1136 * scale) / 2;
+            const SDL_Rect ignored{int(left + (clock.x - kMargin) * scale),
+                                   int(top + (1136 - clock.y - clock.height - kMargin) * scale),
+                                   int((clock.width + 2 * kMargin) * scale) + 1,
+                                   int((clock.height + 2 * kMargin) * scale) + 1};
+            std::string first;
+            EXPECT_EQ(pixelsUnlike(seen, redrawn, shownWidth, ignored, first), 0)
+                << moment << ": the first pixel unlike a full redraw at " << first;
+        };
+        expectAFullRedraw("dealt");
+
+        DesignBox card;
+        ASSERT_TRUE(findBox(
+            dump["scene"],
+            [](const rapidjson::Value& node) {
+                return node.HasMember("card") && node["slot"].GetInt() == 12 && node["showing"].GetBool();
+            },
+            card));
+        const float cardX = card.x + card.width / 2, cardY = card.y + card.height / 2;
+        std::string held = "press " + card.centre();
+        for (int step = 1; step <= 6; ++step)
+            held += "\nmove " + std::to_string(cardX - 37 * step) + " " + std::to_string(cardY + 23 * step);
+        ASSERT_TRUE(dumpAfter(klondike, held, dump));
+        expectAFullRedraw("a card held in a drag");
+        ASSERT_TRUE(dumpAfter(
+            klondike,
+            "release " + std::to_string(cardX - 222) + " " + std::to_string(cardY + 138) + "\nwait 1", dump));
+        expectAFullRedraw("the card flown to its place");
+
+        DesignBox button;
+        ASSERT_TRUE(findBox(dump["scene"], withImage("ui_res/Bt_Set.png"), button));
+        ASSERT_TRUE(dumpAfter(klondike, "tap " + button.centre() + "\nwait 0.5", dump));
+        expectAFullRedraw("settings open");
+        constexpr int kSettings = 101, kThemesButton = 706, kThemes = 103, kDoneButton = 2001;
+        ASSERT_TRUE(findWidget(dump["scene"], kSettings, kThemesButton, button));
+        ASSERT_TRUE(dumpAfter(klondike, "tap " + button.centre() + "\nwait 0.5", dump));
+        expectAFullRedraw("themes open");
+        ASSERT_TRUE(findWidget(dump["scene"], kThemes, kDoneButton, button));
+        ASSERT_TRUE(dumpAfter(klondike, "tap " + button.centre() + "\nwait 0.5", dump));
+        expectAFullRedraw("themes closed");
+        ASSERT_TRUE(findWidget(dump["scene"], kSettings, kDoneButton, button));
+        ASSERT_TRUE(dumpAfter(klondike, "tap " + button.centre() + "\nwait 0.5", dump));
+        expectAFullRedraw("settings closed");
         EXPECT_EQ(klondike.finish(), 0);
     }
 }
