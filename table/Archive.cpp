@@ -1,13 +1,18 @@
-// The saved game: writing the piles and the deck order into the store when the
-// application goes to the background (and when the table goes away), and
-// rebuilding the thirteen piles from the snapshot read at launch.
+// The saved game: writing the piles and the deck order into the store, in
+// the transaction of every player action (so the saved game is always the
+// table after the last finished action), when the application goes to the
+// background and when the table goes away; and rebuilding the thirteen piles
+// from the snapshot read at launch. The snapshot stays valid until a newer
+// one, a new deal or a win replaces it: a restored game killed before its
+// next action comes back again.
 //
 // A snapshot is written as one store transaction, so a process killed in the
 // middle keeps the previous snapshot whole. The model holds the dealt
 // position from the deal's start, so a save while the deal still flies
 // writes the deal as it will land: the snapshot is always a complete game.
 // The snapshot also keeps the counters and the undo log's length of that
-// moment, so that a game that went on afterwards and died comes back whole.
+// moment (a draw still landing is saved as not made), so the restored game's
+// counters and undo steps are the snapshot's own.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -39,7 +44,7 @@ struct ArchiveHelpers {
         return position;
     }
 
-    static void writePiles(const Piles& piles) {
+    static void writePiles(const Piles& piles, bool logged) {
         DataManager* data = DataManager::getInstance();
         for (int slot = 0; slot < BasePoker::kSlotCount; ++slot) {
             const Pile& pile = piles[slot];
@@ -47,8 +52,38 @@ struct ArchiveHelpers {
             for (int position = 0; position < count; ++position)
                 data->setArchieveData(slot, position, pile[position].id, pile[position].up);
             data->setMaxVectorNumber(slot, count);
-            engine::log("row:%d===max:%d", slot, count);
+            if (logged) engine::log("row:%d===max:%d", slot, count);
         }
+    }
+
+    // Nothing to keep from a won game (until the next deal) or from a table
+    // that never held a full deck (nothing dealt yet).
+    static bool hasGameToSave(const MainScene& table) {
+        if (!table._canArchive) return false;
+        return !table._isDealing ||
+               table._model.cardOrder.size() == static_cast<size_t>(BasePoker::kCardCount);
+    }
+
+    // The piles, the validity flag, the deck order, the waste's draws and the
+    // counters, as one transaction: a crash keeps either all of it or the
+    // previous snapshot. Only values that changed reach the file.
+    static void writeSnapshot(const MainScene& table, bool logged) {
+        // Column tops are face up in the model from the move that uncovers them,
+        // so a turn-over still running is saved as it will stand when it ends.
+        const tablemodel::TableModel position = positionToSave(table);
+        engine::KeyValueStore::Batch batch;
+        DataManager* data = DataManager::getInstance();
+        writePiles(position.piles, logged);
+        data->setArchieveSucessBool(true);
+        for (int index = 0; index < BasePoker::kCardCount; ++index)
+            data->setArchieveOrder(index, table._pokerOrder[index]);
+        data->setArchieveWasteGroups(static_cast<int>(position.wasteDrawMask()));
+        // A draw still landing is saved as not made, so neither are the move and
+        // the step its tap recorded; its landing saves the table again.
+        const int unlanded = table.isDrawLanding() ? 1 : 0;
+        data->setArchieveCounters({data->getCurStepsIdx() - unlanded, data->getCurScore(),
+                                   data->getCurMoveTimes() - unlanded, data->getCurPlayTime(),
+                                   data->getCurFlipNumber()});
     }
 
     // The snapshot read at launch, with its column tops turned up: a save
@@ -117,28 +152,13 @@ struct ArchiveHelpers {
 };
 
 void MainScene::archivePoker() {
-    if (!_canArchive) return;
-    // A table that never held a full deck (nothing dealt yet) has no game to keep.
-    if (_isDealing && _model.cardOrder.size() != static_cast<size_t>(BasePoker::kCardCount)) return;
-    // Column tops are face up in the model from the move that uncovers them,
-    // so a turn-over still running is saved as it will stand when it ends.
-    const tablemodel::TableModel position = ArchiveHelpers::positionToSave(*this);
-
-    // One transaction: either the whole snapshot survives a crash or the previous one does.
-    engine::KeyValueStore::Batch batch;
-    DataManager* data = DataManager::getInstance();
-    ArchiveHelpers::writePiles(position.piles);
-    data->setArchieveSucessBool(true);
+    if (!ArchiveHelpers::hasGameToSave(*this)) return;
+    ArchiveHelpers::writeSnapshot(*this, true);
     engine::log("存档成功!!!!");
-    for (int index = 0; index < BasePoker::kCardCount; ++index) {
-        data->setArchieveOrder(index, _pokerOrder[index]);
-    }
-    data->setArchieveWasteGroups(static_cast<int>(position.wasteDrawMask()));
-    // A draw still landing is saved as not made, so neither are the move and the step its tap recorded.
-    const int unlanded = isDrawLanding() ? 1 : 0;
-    data->setArchieveCounters({data->getCurStepsIdx() - unlanded, data->getCurScore(),
-                               data->getCurMoveTimes() - unlanded, data->getCurPlayTime(),
-                               data->getCurFlipNumber()});
+}
+
+void MainScene::saveGameInProgress() {
+    if (ArchiveHelpers::hasGameToSave(*this)) ArchiveHelpers::writeSnapshot(*this, false);
 }
 
 std::string MainScene::validate() const {

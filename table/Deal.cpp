@@ -39,6 +39,8 @@ void logPile(const char* title, const std::vector<BasePoker*>& pile) {
 }  // namespace
 
 void MainScene::newGame() {
+    // The game left, the fresh counters and the new deal's snapshot in one transaction.
+    ActionTransaction transaction(*this);
     resetForDeal();
     // Only a new game shuffles: it permutes the previous game's order.
     shuffleAR(_pokerOrder, BasePoker::kCardCount);
@@ -46,6 +48,7 @@ void MainScene::newGame() {
 }
 
 void MainScene::againGame() {
+    ActionTransaction transaction(*this);
     resetForDeal();
     startDeal();
 }

@@ -15,6 +15,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
@@ -172,6 +173,8 @@ bool MainScene::init() {
     updateMove();
     createStartLayout();
     if (DataManager::getInstance()->isFirstEnterGame()) {
+        // The first deal and the note that it was made commit together.
+        engine::KeyValueStore::Batch batch;
         DataManager::getInstance()->setFirstEnterGame(false);
         newGame();
     }
@@ -294,8 +297,8 @@ bool MainScene::isDeckPermutation(const int* order, int count) {
 void MainScene::startSavedOrFreshGame() {
     DataManager* data = DataManager::getInstance();
     if (data->isArchiveSucess()) {
-        // A snapshot is used at most once: the next background writes a fresh one.
-        data->setArchieveSucessBool(false);
+        // The snapshot stays valid: a restored game killed before its next
+        // action must come back again. Each action writes a newer one.
         if (isArchiveComplete()) {
             createPokerWithArchieve();
             startGameTicks();
@@ -305,6 +308,7 @@ void MainScene::startSavedOrFreshGame() {
         // A damaged snapshot would build a table with missing or doubled cards:
         // start as if none were saved, and its undo log goes with it.
         engine::log("saved game damaged, not restored");
+        data->setArchieveSucessBool(false);
     }
     // No game on the table: steps left in the log would take back moves it never saw.
     data->setCurStepsIdx(0);

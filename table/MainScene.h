@@ -31,6 +31,7 @@
 #include "cards/BasePoker.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Widget.h"
 #include "table/TableModel.h"
 
@@ -177,7 +178,11 @@ class MainScene : public engine::Layer {
     void playParticale(int type, const engine::Vec2& position);
 
     // --- 3.10 saved game ----------------------------------------------------------------
+    // The background's save (and the table's last one): the snapshot, with its log lines.
     void archivePoker();
+    // The same snapshot without a word: written in the transaction of every
+    // player action, so the saved game is always the table after the last one.
+    void saveGameInProgress();
     void createPokerWithArchieve();
     // True when the snapshot read at launch describes 52 distinct cards (ids
     // 0..51, each once, over the thirteen piles) or no card at all; a damaged
@@ -253,6 +258,21 @@ class MainScene : public engine::Layer {
     friend struct AppearanceHelpers;
 
     MainScene() = default;
+
+    // One player action as one store transaction: its undo step, counters and
+    // record, and the table's snapshot as the action leaves it (written when
+    // the transaction ends). A kill leaves the game before the action or after it.
+    class ActionTransaction {
+      public:
+        explicit ActionTransaction(MainScene& table) : _table(table) {}
+        ~ActionTransaction() { _table.saveGameInProgress(); }
+        ActionTransaction(const ActionTransaction&) = delete;
+        ActionTransaction& operator=(const ActionTransaction&) = delete;
+
+      private:
+        engine::KeyValueStore::Batch _batch;  // ends after the snapshot is written
+        MainScene& _table;
+    };
 
     // Layout.cpp helpers
     void createBackground();

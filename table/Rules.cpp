@@ -19,7 +19,6 @@
 #include "cards/BasePoker.h"
 #include "data/DataManager.h"
 #include "engine/action/Actions.h"
-#include "engine/storage/KeyValueStore.h"
 #include "table/MainScene.h"
 #include "table/TableModel.h"
 
@@ -42,8 +41,8 @@ bool boxesMeet(const BasePoker* a, const BasePoker* b) {
 struct RulesHelpers {
     // The steps of a committed move of `moving` to slot `toSlot`, landing at `landing`.
     static void commit(MainScene* table, BasePoker* moving, int toSlot, const engine::Vec2& landing) {
-        // The step, score, move count and record of one move commit together.
-        engine::KeyValueStore::Batch batch;
+        // The step, score, move count, record and snapshot of one move commit together.
+        MainScene::ActionTransaction transaction(*table);
         DataManager* data = DataManager::getInstance();
         const int scoreBefore = data->getCurScore();
         moving->setStartPostion(landing);

@@ -86,6 +86,8 @@ void MainScene::updatePlayTime(float) {
     if (!_isTiming) return;
     // One tick is one second of play, whatever the scheduler measured: the
     // stored value is whole seconds and must not drift with frame jitter.
+    // The saved game's clock goes with the game's.
+    ActionTransaction transaction(*this);
     const int seconds = DataManager::getInstance()->addCurPlayTime();
     _playTime = static_cast<float>(seconds);
     showText(_timeLabel, formatPlayTime(seconds));

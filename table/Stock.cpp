@@ -108,6 +108,7 @@ void MainScene::onFlipOneEnd(BasePoker* poker) {
     _landingDraw.clear();
     _flipMask->setTouchEnabled(false);
     enableStockTop();
+    saveGameInProgress();  // the landed draw is the saved game now
 }
 
 void MainScene::createMoveFlipAniThree() {
@@ -145,6 +146,7 @@ void MainScene::onFlipThreeEnd(BasePoker*, int, int count) {
         waste[i]->setRowPosition(BasePoker::kWasteSlot);
     enableStockTop();
     _flipMask->setTouchEnabled(false);
+    saveGameInProgress();  // the landed draw is the saved game now
 }
 
 void MainScene::recordDraw(BasePoker* top, int count) {

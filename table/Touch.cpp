@@ -15,7 +15,6 @@
 #include "cards/Shake.h"
 #include "data/DataManager.h"
 #include "engine/action/Actions.h"
-#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Layout.h"
 #include "table/MainScene.h"
 
@@ -71,7 +70,7 @@ struct TouchHelpers {
         } else if (ended) {
             // A tap on the stock's top card counts as a move whatever the finger did on it;
             // the draw's step is recorded with it.
-            engine::KeyValueStore::Batch batch;
+            MainScene::ActionTransaction transaction(*table);
             table->addMoveTimes();
             table->dealLogic(poker);
         }
@@ -190,11 +189,11 @@ void MainScene::onPokerEmptyEvt(engine::Ref* sender, engine::TouchEventType type
     // The slot lies under the stock: only an empty stock, its last draw landed, is turned over.
     if (!isStockSpent()) return;
     MusicManager::getInstance()->playFanPai();  // also when there is nothing to turn over
+    ActionTransaction transaction(*this);       // the whole recycle or none of it
     if (!_model.piles[BasePoker::kWasteSlot].empty()) {
         auto* stockSlot = dynamic_cast<BasePoker*>(sender);
         if (!stockSlot) stockSlot = _emptyVector[BasePoker::kStockSlot];
         DataManager* data = DataManager::getInstance();
-        engine::KeyValueStore::Batch batch;  // the whole recycle or none of it
         addMoveTimes();
         // The waste's draws go with the step, so that its undo lays them out as they lay.
         data->addCurSteps(stockSlot->getID(), stockSlot->getRowPosition(), data->getCurScore(), true, -1,

@@ -16,7 +16,6 @@
 #include "data/DataManager.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
-#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Layout.h"
 #include "table/MainScene.h"
 #include "table/TableModel.h"
@@ -196,16 +195,6 @@ struct UndoHelpers {
         }
     }
 
-    // Undo below the steps a valid snapshot was saved with: new steps will
-    // overwrite them, so that snapshot comes back without undo history.
-    static void noteCutIntoSnapshot() {
-        DataManager* data = DataManager::getInstance();
-        if (!data->isArchiveSucess()) return;
-        if (data->getArchieveCounters().steps > data->getCurStepsIdx()) {
-            data->setArchieveSteps(tArchieveCounters::kStepsCut);
-        }
-    }
-
     static void undoStockStep(MainScene& table, const tRetreatData& step) {
         if (step.pokerIsShow) {
             table.resetPokerToDeal(std::max(step.pokerCycle, 0));
@@ -226,14 +215,13 @@ void MainScene::onRetreatEvt(engine::Ref*, engine::TouchEventType type) {
     tRetreatData step;
     DataManager* data = DataManager::getInstance();
     if (!data->getRetreatData(step)) return;
-    // The step goes with the score, the move count and the snapshot's note in one transaction.
-    engine::KeyValueStore::Batch batch;
+    // The step goes with the score, the move count and the snapshot in one transaction.
+    ActionTransaction transaction(*this);
     // A step that does not describe this table (a damaged or stale log) would
     // move cards the piles do not hold: it goes, and nothing else changes.
     if (const char* fault = UndoHelpers::stepFault(*this, step)) {
         engine::log("undo step %d dropped: %s", data->getCurStepsIdx(), fault);
         data->reduceCurSteps();
-        UndoHelpers::noteCutIntoSnapshot();
         return;
     }
     addMoveTimes();
@@ -244,5 +232,4 @@ void MainScene::onRetreatEvt(engine::Ref*, engine::TouchEventType type) {
     } else {
         UndoHelpers::undoStockStep(*this, step);
     }
-    UndoHelpers::noteCutIntoSnapshot();
 }

@@ -272,6 +272,9 @@ struct KeyValueStore::Impl {
 
     void put(const std::string& key, std::optional<sqlite3_int64> value) {
         if (deferring()) return keepForLater(key, value);
+        // The game writes its whole saved table with every action: a value the
+        // file already holds costs no write.
+        if (auto held = known.find(key); held != known.end() && held->second == value) return;
         const int code = step(value ? upsert : erase, key, value);
         if (code == SQLITE_DONE) {
             known[key] = value;

@@ -1,13 +1,13 @@
-// The saved game survives the process being killed at any instant. The real
-// headless runner plays a random game through a pipe, goes to the background
-// and back several times (each background writes a snapshot; the later ones
-// while the earlier snapshot is still marked valid), and is killed with
-// SIGKILL at a random moment, or a moment or two after a save began. A second
-// run on the same data folder must show either the last saved game, whole and
-// legal, or a clean start, never a mixture, and undo must work from there.
+// The saved game survives the process being killed at any instant. Every
+// player action commits the table's snapshot with its undo step and counters,
+// so a relaunch shows the table as it stood after the last finished action
+// (or after the one in flight, when its commit was done), also when the game
+// was itself restored and killed before or during its next actions, with no
+// background in between.
 //
-// The scene dumps written just before each background are the positions the
-// snapshots hold; the dump after it tells that the save has committed.
+// The runner replays a script exactly (a fixed virtual clock), so a run of the
+// same script to its end on a copy of the same data folder tells which table
+// each settled dump of the killed run showed and what the next one would be.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <signal.h>
@@ -172,9 +172,10 @@ bool samePosition(const SeenTable& a, const SeenTable& b) {
 class Runner {
   public:
     explicit Runner(const std::string& dataDir) {
-        const hosttest::Started started = hosttest::start(
-            {"--headless", "--assets", KLONDIKE_ASSET_DIR, "--data-dir", dataDir, "--script", "-"}, {},
-            hosttest::ErrorStream::Discarded);
+        const hosttest::Started started =
+            hosttest::start({"--headless", "--assets", KLONDIKE_ASSET_DIR, "--data-dir", dataDir, "--now",
+                             "1767225600", "--script", "-"},
+                            {}, hosttest::ErrorStream::Discarded);
         _pid = started.pid;
         _input = started.input;
         _output = started.output;
@@ -291,22 +292,6 @@ std::map<std::string, int> readStore(const std::string& dataDir, const std::vect
     return values;
 }
 
-// A game just dealt: 24 in the stock, column c holding c + 1 cards with only the top face up.
-bool isFreshDeal(const SeenTable& table) {
-    if (table.cards.size() != 52 || table.pile(0).size() != 24) return false;
-    for (int slot = 1; slot <= 5; ++slot) {
-        if (!table.pile(slot).empty()) return false;
-    }
-    for (int c = 0; c < 7; ++c) {
-        const std::vector<SeenCard> column = table.pile(6 + c);
-        if (static_cast<int>(column.size()) != c + 1) return false;
-        for (size_t i = 0; i < column.size(); ++i) {
-            if (column[i].showing != (i + 1 == column.size())) return false;
-        }
-    }
-    return true;
-}
-
 // The undo steps the relaunch will keep for the restored game.
 int stepsAfterRestore(const std::string& dataDir) {
     const auto store = readStore(dataDir, {"is_archieve_sucess", "move_steps_id", "archieve_steps_id"});
@@ -327,56 +312,42 @@ constexpr float kStockX = 582, kStockY = 920, kWasteX = 451, kColumnY = 784;
 constexpr float kColumnX[] = {58, 145.17f, 232.34f, 319.51f, 406.68f, 493.85f, 581.02f};
 constexpr float kUndoX = 576, kUndoY = 45, kHintX = 448, kFooterY = 45;
 
-struct Script {
-    std::string text;
-    int saves = 0;
-};
+// The launch's first lines: the deal (or the restore) settles, then the table is dumped.
+const std::string kSettledStart = "wait 3\ndump -\n";
 
-// A random game: draws, taps and drags on the columns and the waste, undos
-// and hints, with a background and foreground every `saveEvery` actions
-// (0: never). Before each background the table settles and is dumped; after
-// it, one more dump.
-Script randomGame(std::mt19937& random, int actions, int saveEvery = 5) {
+// Random actions, each followed by a settled dump: draws (often, so that the
+// stock runs out and the waste is turned back), taps and drags on the columns
+// and the waste, undos and hints; now and then a background and foreground.
+std::string randomActions(std::mt19937& random, int actions) {
     auto uniform = [&](float low, float high) {
         return std::uniform_real_distribution<float>(low, high)(random);
     };
     auto column = [&] { return kColumnX[random() % 7]; };
-    Script script;
+    std::string script;
     char line[160];
-    script.text = "wait 3\n";  // the first launch deals
-    if (actions == 0) return script;
     for (int i = 0; i < actions; ++i) {
         const int choice = static_cast<int>(random() % 100);
-        if (choice < 30) {
+        if (choice < 40) {
             std::snprintf(line, sizeof line, "tap %.1f %.1f\n", kStockX, kStockY);
-        } else if (choice < 55) {
+        } else if (choice < 60) {
             std::snprintf(line, sizeof line, "tap %.1f %.1f\n", column(), uniform(450, kColumnY));
-        } else if (choice < 65) {
+        } else if (choice < 70) {
             std::snprintf(line, sizeof line, "tap %.1f %.1f\n",
                           kWasteX + 40 * static_cast<float>(random() % 3 - 1), kStockY);
-        } else if (choice < 78) {
+        } else if (choice < 82) {
             std::snprintf(line, sizeof line, "drag %.1f %.1f %.1f %.1f\n", column(), uniform(450, kColumnY),
                           column(), uniform(550, kColumnY));
-        } else if (choice < 93) {
+        } else if (choice < 95) {
             std::snprintf(line, sizeof line, "tap %.1f %.1f\n", kUndoX, kUndoY);
         } else {
             std::snprintf(line, sizeof line, "tap %.1f %.1f\n", kHintX, kFooterY);
         }
-        script.text += line;
-        script.text += "wait 0.3\n";
-        if (saveEvery > 0 && i % saveEvery == saveEvery - 1) {
-            script.text += "wait 0.6\ndump -\nbackground\ndump -\nforeground\n";
-            ++script.saves;
-        }
+        script += line;
+        script += "wait 0.6\ndump -\n";
+        if (random() % 8 == 0) script += "background\nforeground\n";
     }
     return script;
 }
-
-struct TrialResult {
-    std::string fault;  // empty when the trial passed
-    bool restored = false;
-    bool killedBeforeCommit = false;  // the restored game was the snapshot before the one in progress
-};
 
 std::string makeDataDir() {
     char pattern[] = "/tmp/klondike-crash-XXXXXX";
@@ -384,129 +355,25 @@ std::string makeDataDir() {
     return made ? made : "";
 }
 
-// What the next launch must show, given the lines the killed run wrote:
-// pre-save dumps at even places, a post-save dump after each committed save.
-struct Expected {
-    std::optional<SeenTable> committed;   // the last save known to have committed (none: a clean start)
-    std::optional<SeenTable> inProgress;  // a save begun whose end was not seen
+// Removes its folder when it goes.
+struct DataDir {
+    DataDir() : path(makeDataDir()) {}
+    ~DataDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    DataDir(const DataDir&) = delete;
+    DataDir& operator=(const DataDir&) = delete;
+    // A copy of everything the folder holds now, in a folder of its own.
+    void copyTo(const DataDir& other) const {
+        std::error_code ignored;
+        std::filesystem::copy(
+            path, other.path,
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+            ignored);
+    }
+    std::string path;
 };
-
-Expected expectedAfter(const std::vector<std::string>& lines) {
-    Expected expected;
-    const size_t pre = (lines.size() + 1) / 2, post = lines.size() / 2;
-    auto dumpBefore = [&](size_t save) { return parseDump(lines[2 * (save - 1)]); };
-    if (post >= 1) expected.committed = dumpBefore(post);
-    if (pre > post) expected.inProgress = dumpBefore(pre);
-    return expected;
-}
-
-TrialResult runTrial(unsigned seed, bool aimAtASave) {
-    TrialResult result;
-    std::mt19937 random(seed);
-    const std::string dataDir = makeDataDir();
-    if (dataDir.empty()) return {"no temporary folder"};
-    const Script script = randomGame(random, 30);
-    std::vector<std::string> played;
-    {
-        Runner runner(dataDir);
-        if (!runner.started()) return {"the runner did not start"};
-        runner.write(script.text);  // stdin stays open: the runner waits for more when done
-        if (aimAtASave) {
-            // Just after a pre-save dump the runner writes that snapshot (a quarter of a
-            // millisecond), so the kill comes within half a millisecond of the dump.
-            const size_t save = 1 + random() % static_cast<unsigned>(script.saves);
-            runner.waitForLines(2 * save - 1, std::chrono::seconds(30));
-            std::this_thread::sleep_for(std::chrono::microseconds(random() % 500));
-        } else {
-            std::this_thread::sleep_for(std::chrono::microseconds(random() % 1400000));
-        }
-        runner.kill();
-        played = runner.lines();
-    }
-    const Expected expected = expectedAfter(played);
-    const int stepsKept = stepsAfterRestore(dataDir);
-    // Killed before the first launch noted itself: the next launch is a first launch again and deals.
-    const auto firstGame = readStore(dataDir, {"is_first_game"});
-    const bool dealsAgain = firstGame.count("is_first_game") == 0 || firstGame.at("is_first_game") != 0;
-
-    std::vector<std::string> checked;
-    {
-        Runner relaunch(dataDir);
-        if (!relaunch.started()) return {"the second run did not start"};
-        char undo[64];
-        std::snprintf(undo, sizeof undo, "tap %.1f %.1f\n", kUndoX, kUndoY);
-        // The wait lets a first launch's deal land before the table is read.
-        relaunch.write(std::string("wait 3\ndump -\n") + undo + "wait 1\ndump -\n");
-        relaunch.closeInput();
-        if (!relaunch.finish(std::chrono::seconds(30))) return {"the second run did not end"};
-        checked = relaunch.lines();
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(dataDir, ignored);
-
-    if (checked.size() != 2) return {"the second run wrote " + std::to_string(checked.size()) + " dumps"};
-    const std::optional<SeenTable> restored = parseDump(checked[0]), undone = parseDump(checked[1]);
-    if (!restored || !undone) return {"unreadable dump"};
-    const std::string context =
-        " (seed " + std::to_string(seed) + ", " + std::to_string(played.size()) + " lines)";
-    if (std::string fault = legalityFault(*restored); !fault.empty())
-        return {"restored table: " + fault + context};
-    if (std::string fault = legalityFault(*undone); !fault.empty()) return {"after undo: " + fault + context};
-
-    result.restored = !restored->cards.empty();
-    const bool cleanStart = !result.restored || (dealsAgain && isFreshDeal(*restored));
-    const bool isCommitted = expected.committed ? samePosition(*restored, *expected.committed) : cleanStart;
-    const bool isInProgress = expected.inProgress && samePosition(*restored, *expected.inProgress);
-    if (!isCommitted && !isInProgress) {
-        return {(result.restored ? "the restored table is none of the saved games"
-                                 : "a committed snapshot was not restored") +
-                context};
-    }
-    result.killedBeforeCommit = expected.inProgress && !isInProgress;
-    if (!expected.committed && cleanStart && !isInProgress) {
-        result.restored = false;
-        return result;
-    }
-    if (stepsKept > 0 && samePosition(*restored, *undone))
-        return {"undo did nothing with steps kept" + context};
-    return result;
-}
-
-TEST(ArchiveCrash, AKilledRunComesBackAsTheLastSavedGameOrACleanStart) {
-    constexpr int kTrials = 240;
-    std::atomic<int> next{0};
-    std::mutex lock;
-    std::vector<std::string> faults;
-    int restored = 0, clean = 0, olderSnapshot = 0;
-    // A few at a time: the rest of the suite runs beside it and has timing of its own.
-    const unsigned workers = std::max(2u, std::min(8u, std::thread::hardware_concurrency() / 2));
-    std::vector<std::thread> pool;
-    for (unsigned w = 0; w < workers; ++w) {
-        pool.emplace_back([&] {
-            for (int trial; (trial = next++) < kTrials;) {
-                // Every other trial is killed a few milliseconds into a save.
-                const TrialResult result = runTrial(1000 + static_cast<unsigned>(trial), trial % 2 == 1);
-                std::lock_guard<std::mutex> hold(lock);
-                if (!result.fault.empty()) faults.push_back(result.fault);
-                (result.restored ? restored : clean)++;
-                olderSnapshot += result.killedBeforeCommit;
-            }
-        });
-    }
-    for (std::thread& worker : pool) worker.join();
-    for (const std::string& fault : faults) ADD_FAILURE() << fault;
-    std::printf(
-        "%d trials: %d restored (%d of them the snapshot before the one being written), %d clean starts\n",
-        kTrials, restored, olderSnapshot, clean);
-    // How many kills land after a first save depends on how fast the machine runs the script
-    // (about two thirds here, under half on a loaded machine): this only guards that restores
-    // are really exercised.
-    EXPECT_GT(restored, kTrials / 4) << "many kills should come after a first save";
-}
-
-}  // namespace
-
-namespace {
 
 // Runs the whole script and lets the runner end at its end: it exits without
 // ending the engine, so nothing is saved on the way out, as when it is killed.
@@ -515,9 +382,113 @@ std::vector<std::string> runToEnd(const std::string& dataDir, const std::string&
     if (!runner.started()) return {};
     runner.write(script);
     runner.closeInput();
-    if (!runner.finish(std::chrono::seconds(60))) return {};
+    if (!runner.finish(std::chrono::seconds(120))) return {};
     return runner.lines();
 }
+
+// Runs the script and kills the runner at a random instant: mostly a few
+// milliseconds after one of its dumps, so in the middle of the next action
+// (its tap, its flight, its landing), now and then early, around the launch.
+std::vector<std::string> killedRun(const std::string& dataDir, const std::string& script, size_t dumps,
+                                   std::mt19937& random) {
+    Runner runner(dataDir);
+    if (!runner.started()) return {};
+    runner.write(script);  // stdin stays open: the runner waits for more when done
+    if (random() % 6 == 0) {
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 400000));
+    } else {
+        runner.waitForLines(1 + random() % dumps, std::chrono::seconds(60));
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 15000));
+    }
+    runner.kill();
+    return runner.lines();
+}
+
+std::vector<SeenTable> tablesOf(const std::vector<std::string>& lines) {
+    std::vector<SeenTable> tables;
+    for (const std::string& line : lines) {
+        std::optional<SeenTable> table = parseDump(line);
+        if (!table) break;
+        tables.push_back(*table);
+    }
+    return tables;
+}
+
+// Empty when the relaunch shows the table after the last action the killed
+// run finished (reference[seen - 1]) or after the one in flight
+// (reference[seen]); before the first dump, the launch's own table.
+std::string lastFinishedFault(const SeenTable& relaunched, const std::vector<SeenTable>& reference,
+                              size_t seen) {
+    if (std::string fault = legalityFault(relaunched); !fault.empty()) return "relaunched table: " + fault;
+    const size_t last = seen == 0 ? 0 : seen - 1;
+    for (size_t i = last; i <= seen && i < reference.size(); ++i) {
+        if (samePosition(relaunched, reference[i])) return "";
+    }
+    return "the relaunch is not the table after the last finished action (" + std::to_string(seen) +
+           " settled tables seen)";
+}
+
+// One trial: a first launch plays and is killed; the next launch restores,
+// plays on and is killed; a third restores and undoes once. Each killed run
+// is judged against the same script run to its end from the same folder.
+std::string killTwiceAndRelaunch(unsigned seed) {
+    std::mt19937 random(seed);
+    constexpr int kActions = 24;
+    const std::string first = kSettledStart + randomActions(random, kActions);
+    const std::string second = kSettledStart + randomActions(random, kActions);
+    const std::string context = " (seed " + std::to_string(seed) + ")";
+    DataDir played, reference;
+    if (played.path.empty() || reference.path.empty()) return "no temporary folder";
+
+    const std::vector<SeenTable> firstReference = tablesOf(runToEnd(reference.path, first));
+    if (firstReference.size() != kActions + 1) return "the first script did not run to its end" + context;
+    const size_t firstSeen = tablesOf(killedRun(played.path, first, kActions + 1, random)).size();
+
+    DataDir secondFolder;
+    played.copyTo(secondFolder);
+    const std::vector<SeenTable> secondReference = tablesOf(runToEnd(secondFolder.path, second));
+    if (secondReference.size() != kActions + 1) return "the second script did not run to its end" + context;
+    if (std::string fault = lastFinishedFault(secondReference[0], firstReference, firstSeen); !fault.empty())
+        return "first kill: " + fault + context;
+    const size_t secondSeen = tablesOf(killedRun(played.path, second, kActions + 1, random)).size();
+
+    const int stepsKept = stepsAfterRestore(played.path);
+    char undo[64];
+    std::snprintf(undo, sizeof undo, "tap %.1f %.1f\nwait 1\ndump -\n", kUndoX, kUndoY);
+    const std::vector<SeenTable> third = tablesOf(runToEnd(played.path, kSettledStart + undo));
+    if (third.size() != 2)
+        return "the third launch wrote " + std::to_string(third.size()) + " dumps" + context;
+    if (std::string fault = lastFinishedFault(third[0], secondReference, secondSeen); !fault.empty())
+        return "second kill, after a restore: " + fault + context;
+    if (std::string fault = legalityFault(third[1]); !fault.empty()) return "after undo: " + fault + context;
+    if (stepsKept > 0 && samePosition(third[0], third[1]))
+        return "undo did nothing with steps kept" + context;
+    return "";
+}
+
+TEST(ArchiveCrash, AKillAtAnyInstantLosesAtMostTheActionInFlightAlsoAfterARestore) {
+    constexpr int kTrials = 64;
+    std::atomic<int> next{0};
+    std::mutex lock;
+    std::vector<std::string> faults;
+    // A few at a time: the rest of the suite runs beside it and has timing of its own.
+    const unsigned workers = std::max(2u, std::min(8u, std::thread::hardware_concurrency() / 2));
+    std::vector<std::thread> pool;
+    for (unsigned w = 0; w < workers; ++w) {
+        pool.emplace_back([&] {
+            for (int trial; (trial = next++) < kTrials;) {
+                const std::string fault = killTwiceAndRelaunch(1000 + static_cast<unsigned>(trial));
+                std::lock_guard<std::mutex> hold(lock);
+                if (!fault.empty()) faults.push_back(fault);
+            }
+        });
+    }
+    for (std::thread& worker : pool) worker.join();
+    for (const std::string& fault : faults) ADD_FAILURE() << fault;
+}
+
+const std::string kDraw = "tap 582 920\nwait 0.4\n";
+const std::string kUndo = "tap 576 45\nwait 0.6\n";
 
 std::string repeat(const std::string& text, int times) {
     std::string all;
@@ -525,173 +496,27 @@ std::string repeat(const std::string& text, int times) {
     return all;
 }
 
-const std::string kDraw = "tap 582 920\nwait 0.4\n";
-const std::string kUndo = "tap 576 45\nwait 0.6\n";
-
-class ArchiveWentOn : public ::testing::Test {
-  protected:
-    void SetUp() override { dataDir = makeDataDir(); }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dataDir, ignored);
-    }
-    int stored(const char* key) { return readStore(dataDir, {key})[key]; }
-    std::string dataDir;
-};
-
-TEST_F(ArchiveWentOn, TheSnapshotComesBackWithItsOwnCountersAndUndoSteps) {
-    const std::vector<std::string> first =
-        runToEnd(dataDir, "wait 3\ndump -\n" + repeat(kDraw, 3) +
-                              "wait 0.5\ndump -\nbackground\nforeground\n" + repeat(kDraw, 2));
+// A game that never went to the background, restored and ended again before
+// any action, comes back a second time with every action and its undo steps.
+TEST(ArchiveKept, ARestoredGameEndedBeforeItsNextActionComesBackAgainWithItsUndoSteps) {
+    DataDir folder;
+    const std::vector<SeenTable> first =
+        tablesOf(runToEnd(folder.path, kSettledStart + repeat(kDraw, 3) + "wait 0.5\ndump -\n"));
     ASSERT_EQ(first.size(), 2u);
-    ASSERT_EQ(stored("move_steps_id"), 5) << "the game went on after its snapshot";
-    const std::optional<SeenTable> dealt = parseDump(first[0]), saved = parseDump(first[1]);
-    ASSERT_TRUE(dealt && saved);
+    const SeenTable &dealt = first[0], &drawn = first[1];
+    const std::vector<SeenTable> second = tablesOf(runToEnd(folder.path, kSettledStart));
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_TRUE(samePosition(second[0], drawn)) << "the first restore";
 
-    const std::vector<std::string> second =
-        runToEnd(dataDir, "wait 1\ndump -\n" + repeat(kUndo, 3) + "dump -\n" + kUndo + "dump -\n");
-    ASSERT_EQ(second.size(), 3u);
-    const std::optional<SeenTable> restored = parseDump(second[0]), undone = parseDump(second[1]),
-                                   oneMore = parseDump(second[2]);
-    ASSERT_TRUE(restored && undone && oneMore);
-    EXPECT_TRUE(samePosition(*restored, *saved));
-    EXPECT_TRUE(samePosition(*undone, *dealt)) << "three undos take back the three draws of the snapshot";
-    EXPECT_TRUE(samePosition(*oneMore, *dealt)) << "and nothing more";
-    EXPECT_EQ(stored("cur_move"), 3 + 3)
-        << "the snapshot's three draws, then three undos (the fourth found no step)";
-    EXPECT_EQ(stored("move_steps_id"), 0);
-}
-
-TEST_F(ArchiveWentOn, UndoBelowTheSnapshotLeavesItWithoutUndoHistory) {
-    const std::vector<std::string> first =
-        runToEnd(dataDir, "wait 3\n" + repeat(kDraw, 3) + "wait 0.5\ndump -\nbackground\nforeground\n" +
-                              repeat(kUndo, 2) + kDraw);
-    ASSERT_EQ(first.size(), 1u);
-    const std::optional<SeenTable> saved = parseDump(first[0]);
-    ASSERT_TRUE(saved);
-
-    const std::vector<std::string> second = runToEnd(dataDir, "wait 1\ndump -\n" + kUndo + "dump -\n");
-    ASSERT_EQ(second.size(), 2u);
-    const std::optional<SeenTable> restored = parseDump(second[0]), undone = parseDump(second[1]);
-    ASSERT_TRUE(restored && undone);
-    EXPECT_TRUE(samePosition(*restored, *saved));
-    // The steps of the snapshot were overwritten after it: undo must not take back moves it never saw.
-    EXPECT_TRUE(samePosition(*undone, *saved));
-    EXPECT_EQ(legalityFault(*undone), "");
-}
-
-}  // namespace
-
-namespace {
-
-// Each player action commits its counters and undo step in one transaction.
-// A game saved once and then played on (no save in between) is killed at a
-// random instant: the relaunch must be a clean start or the snapshot with
-// counters and an undo log that belong to it. Every kept step takes back one
-// action, and an uncut log leads back to the dealt game with score 0.
-struct PlayedOnResult {
-    std::string fault;
-    int stepsUndone = 0;
-};
-
-PlayedOnResult killWhilePlayingOn(unsigned seed) {
-    std::mt19937 random(seed);
-    const std::string dataDir = makeDataDir();
-    if (dataDir.empty()) return {"no temporary folder"};
-    Script script = randomGame(random, 4 + static_cast<int>(random() % 8), 0);
-    script.text += "wait 0.6\ndump -\nbackground\ndump -\nforeground\n";
-    const std::string playedOn = randomGame(random, 40, 0).text;
-    script.text += playedOn.substr(playedOn.find('\n') + 1);  // without its deal's wait
-    std::vector<std::string> played;
-    {
-        Runner runner(dataDir);
-        if (!runner.started()) return {"the runner did not start"};
-        runner.write(script.text);
-        // Mostly killed while playing on after the save; now and then before it ended.
-        if (random() % 4 != 0) runner.waitForLines(2, std::chrono::seconds(30));
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 2500000));
-        runner.kill();
-        played = runner.lines();
-    }
-    const Expected expected = expectedAfter(played);
-    const auto saved = readStore(dataDir, {"archieve_steps_id", "archieve_move"});
-    const int stepsKept = stepsAfterRestore(dataDir);
-    const bool uncut = saved.count("archieve_steps_id") && saved.at("archieve_steps_id") == stepsKept;
-
-    std::string relaunchScript = "wait 3\ndump -\n";
-    for (int i = 0; i < stepsKept; ++i) relaunchScript += "tap 576 45\nwait 0.6\ndump -\n";
-    std::vector<std::string> checked;
-    {
-        Runner relaunch(dataDir);
-        if (!relaunch.started()) return {"the second run did not start"};
-        relaunch.write(relaunchScript);
-        relaunch.closeInput();
-        if (!relaunch.finish(std::chrono::seconds(60))) return {"the second run did not end"};
-        checked = relaunch.lines();
-    }
-    const auto after = readStore(dataDir, {"cur_score", "cur_move", "move_steps_id"});
-    std::error_code ignored;
-    std::filesystem::remove_all(dataDir, ignored);
-
-    const std::string context =
-        " (seed " + std::to_string(seed) + ", " + std::to_string(stepsKept) + " steps kept)";
-    if (checked.size() != static_cast<size_t>(stepsKept) + 1)
-        return {"the second run's dumps are missing" + context};
-    std::vector<SeenTable> tables;
-    for (const std::string& line : checked) {
-        std::optional<SeenTable> table = parseDump(line);
-        if (!table) return {"unreadable dump" + context};
-        if (std::string fault = legalityFault(*table); !fault.empty()) return {fault + context};
-        tables.push_back(*table);
-    }
-    if (expected.committed) {
-        if (!samePosition(tables[0], *expected.committed))
-            return {"the snapshot did not come back" + context};
-    } else if (!expected.inProgress || !samePosition(tables[0], *expected.inProgress)) {
-        if (!tables[0].cards.empty() && !isFreshDeal(tables[0]))
-            return {"neither the snapshot nor a clean start" + context};
-        return {};
-    }
-    for (size_t i = 1; i < tables.size(); ++i) {
-        if (samePosition(tables[i], tables[i - 1]))
-            return {"undo " + std::to_string(i) + " did nothing" + context};
-    }
-    auto value = [](const std::map<std::string, int>& store, const char* key) {
-        const auto found = store.find(key);
-        return found == store.end() ? 0 : found->second;
-    };
-    if (value(after, "move_steps_id") != 0) return {"steps left after undoing every kept one" + context};
-    if (uncut) {
-        if (!isFreshDeal(tables.back())) return {"the undo log does not lead back to the deal" + context};
-        if (value(after, "cur_score") != 0)
-            return {"score " + std::to_string(value(after, "cur_score")) + " at the deal" + context};
-        if (value(after, "cur_move") != value(saved, "archieve_move") + stepsKept)
-            return {"the moves are not the snapshot's and its undos" + context};
-    }
-    return {"", stepsKept};
-}
-
-TEST(ActionCrash, AKillWhilePlayingOnLeavesTheSnapshotWithItsOwnCountersAndUndoLog) {
-    constexpr int kTrials = 48;
-    std::atomic<int> next{0};
-    std::mutex lock;
-    std::vector<std::string> faults;
-    int undone = 0;
-    const unsigned workers = std::max(2u, std::min(8u, std::thread::hardware_concurrency() / 2));
-    std::vector<std::thread> pool;
-    for (unsigned w = 0; w < workers; ++w) {
-        pool.emplace_back([&] {
-            for (int trial; (trial = next++) < kTrials;) {
-                const PlayedOnResult result = killWhilePlayingOn(5000 + static_cast<unsigned>(trial));
-                std::lock_guard<std::mutex> hold(lock);
-                if (!result.fault.empty()) faults.push_back(result.fault);
-                undone += result.stepsUndone;
-            }
-        });
-    }
-    for (std::thread& worker : pool) worker.join();
-    for (const std::string& fault : faults) ADD_FAILURE() << fault;
-    EXPECT_GT(undone, kTrials / 2) << "the relaunches should take back saved steps";
+    const std::vector<SeenTable> third =
+        tablesOf(runToEnd(folder.path, kSettledStart + repeat(kUndo, 3) + "dump -\n" + kUndo + "dump -\n"));
+    ASSERT_EQ(third.size(), 3u);
+    EXPECT_TRUE(samePosition(third[0], drawn)) << "the second restore";
+    EXPECT_TRUE(samePosition(third[1], dealt)) << "three undos take back the three draws";
+    EXPECT_TRUE(samePosition(third[2], dealt)) << "and nothing more";
+    const auto store = readStore(folder.path, {"cur_move", "move_steps_id"});
+    EXPECT_EQ(store.at("cur_move"), 3 + 3) << "three draws, then three undos (the fourth found no step)";
+    EXPECT_EQ(store.at("move_steps_id"), 0);
 }
 
 }  // namespace

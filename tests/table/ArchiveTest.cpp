@@ -45,7 +45,7 @@ TEST_P(ArchiveRestoreLayout, LaysOutEveryPileWithItsPlacesLayersAndTouches) {
     MainScene* table = game.table();
     ASSERT_EQ(readPosition(game), saved) << describe(readPosition(game));
     EXPECT_TRUE(game.logged("total size 52"));
-    EXPECT_FALSE(DataManager::getInstance()->isArchiveSucess()) << "a snapshot is used once";
+    EXPECT_TRUE(DataManager::getInstance()->isArchiveSucess()) << "the restored game stays saved";
 
     const engine::Vec2 p0 = table->getEmptyPosition(0), p1 = table->getEmptyPosition(1);
     const engine::Vec2 fan(table->getDealSpace(), 0);
@@ -104,7 +104,9 @@ TEST(ArchiveSave, WritesEveryPileTheFlagAndTheDeckOrder) {
     position.piles[12].back().up = true;
     launchOn(game, position);
     DataManager* data = DataManager::getInstance();
-    ASSERT_FALSE(data->isArchiveSucess());
+    // The background writes the whole snapshot itself: forget the one the launch read.
+    for (int slot = 0; slot < BasePoker::kSlotCount; ++slot) data->setMaxVectorNumber(slot, 0);
+    data->setArchieveSucessBool(false);
 
     toBackground();
     EXPECT_TRUE(data->isArchiveSucess());

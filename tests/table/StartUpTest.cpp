@@ -108,7 +108,7 @@ TEST(StartUp, TheNextLaunchRestoresTheSavedTableAndRunsIt) {
     }
     EXPECT_TRUE(table->isRunning());
     EXPECT_FALSE(table->isTiming()) << "the clock waits for the first card touch";
-    EXPECT_FALSE(DataManager::getInstance()->isArchiveSucess()) << "a snapshot is used once";
+    EXPECT_TRUE(DataManager::getInstance()->isArchiveSucess()) << "the restored game stays saved";
     EXPECT_FALSE(game.table()->isDealing());
 }
 
