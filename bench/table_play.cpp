@@ -25,7 +25,6 @@
 
 #include "app/LibraryLoad.h"
 #include "audio/MusicManager.h"
-#include "cards/CardIds.h"
 #include "cards/Poker.h"
 #include "data/DataManager.h"
 #include "data/JsonManager.h"
@@ -40,6 +39,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/KeyValueStore.h"
+#include "model/CardIds.h"
 #include "table/MainScene.h"
 
 #include "BenchGame.h"

@@ -22,9 +22,9 @@
 
 #include "BenchGame.h"
 #include "cards/BasePoker.h"
-#include "cards/CardIds.h"
 #include "engine/fx/SkeletalAnimation.h"
 #include "engine/scene/Scene.h"
+#include "model/CardIds.h"
 #include "ui/UIOver.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "cards/CardIds.h"
 #include "engine/base/Types.h"
 #include "engine/ui/Layout.h"
+#include "model/CardIds.h"
 
 class BasePoker : public engine::Layout {
   public:

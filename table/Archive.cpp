@@ -22,9 +22,9 @@
 #include "data/JsonManager.h"
 #include "engine/base/Log.h"
 #include "engine/storage/KeyValueStore.h"
+#include "model/PilePosition.h"
+#include "model/TableModel.h"
 #include "table/MainScene.h"
-#include "table/PilePosition.h"
-#include "table/TableModel.h"
 
 namespace {
 

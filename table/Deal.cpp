@@ -7,10 +7,7 @@
 // 0..27 are dealt to the tableau, 28..51 stay in the stock in that order
 // (element 0 on top) and are the cycle list. The model holds the dealt
 // position from the start; the views fly there one card at a time.
-#include <stdlib.h>
-
 #include <string>
-#include <utility>
 
 #include "audio/MusicManager.h"
 #include "cards/EmptyPoker.h"
@@ -21,6 +18,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Layout.h"
+#include "model/DeckShuffle.h"
 #include "table/MainScene.h"
 
 namespace {
@@ -104,13 +102,7 @@ void MainScene::startDeal() {
 }
 
 void MainScene::shuffleAR(int* values, int count) {
-    if (count <= 0) return;
-    // Seeded with the whole second: two shuffles in the same second draw the same sequence.
-    srand48(engine::Clock::seconds());
-    for (int i = count - 1; i >= 1; --i) {
-        int j = static_cast<int>(lrand48() % (i + 1));
-        std::swap(values[i], values[j]);
-    }
+    deckshuffle::shuffle(values, count, engine::Clock::seconds());
 }
 
 void MainScene::createEmptyPoker() {

@@ -9,8 +9,8 @@
 #include "cards/Shake.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/Sprite.h"
+#include "model/TableModel.h"
 #include "table/MainScene.h"
-#include "table/TableModel.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Widget.h"
-#include "table/TableModel.h"
+#include "model/TableModel.h"
 
 namespace engine {
 class Label;

@@ -19,8 +19,8 @@
 #include "cards/BasePoker.h"
 #include "data/DataManager.h"
 #include "engine/action/Actions.h"
+#include "model/TableModel.h"
 #include "table/MainScene.h"
-#include "table/TableModel.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "data/DataManager.h"
 #include "engine/action/Actions.h"
 #include "engine/ui/Layout.h"
+#include "model/PilePosition.h"
 #include "table/MainScene.h"
-#include "table/PilePosition.h"
 
 namespace {
 

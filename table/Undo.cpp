@@ -17,8 +17,8 @@
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Layout.h"
+#include "model/TableModel.h"
 #include "table/MainScene.h"
-#include "table/TableModel.h"
 
 namespace {
 

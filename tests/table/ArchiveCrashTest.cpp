@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
-#include "cards/CardIds.h"
+#include "model/CardIds.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "GameHarness.h"
-#include "cards/CardIds.h"
 #include "data/DataManager.h"
+#include "model/CardIds.h"
 
 namespace table_test {
 

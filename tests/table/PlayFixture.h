@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "GameHarness.h"
-#include "cards/CardIds.h"
 #include "data/DataManager.h"
 #include "data/JsonManager.h"
 #include "engine/ui/Layout.h"
+#include "model/CardIds.h"
 
 namespace table_test {
 

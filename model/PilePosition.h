@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "cards/CardIds.h"
+#include "model/CardIds.h"
 
 namespace pileposition {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "table/PilePosition.h"
+#include "model/PilePosition.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "table/PilePosition.h"
+#include "model/PilePosition.h"
 
 #include <algorithm>
 

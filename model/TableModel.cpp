@@ -1,4 +1,4 @@
-#include "table/TableModel.h"
+#include "model/TableModel.h"
 
 #include <algorithm>
 #include <array>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "table/TableModel.h"
+#include "model/TableModel.h"
 
 namespace {
 

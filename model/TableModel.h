@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "table/PilePosition.h"
+#include "model/PilePosition.h"
 
 namespace tablemodel {
 
