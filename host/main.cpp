@@ -27,13 +27,19 @@
 #include "host/ScriptPlayer.h"
 #include "host/WindowDrawing.h"
 
+#include "engine/base/Log.h"
 #include "engine/core/Engine.h"
+#include "engine/io/FolderLock.h"
 
 namespace {
 
 constexpr int kStatusOk = 0;
 constexpr int kStatusFailed = 1;
 constexpr int kStatusUsage = 2;
+constexpr int kStatusFolderInUse = 3;
+
+// Beside the store in the data folder; its advisory lock means a copy is running there.
+const char* const kDataDirLockFile = "klondike.lock";
 
 // The folder a headless run made for itself, removed on the way out.
 host::TemporaryDataDir temporaryDataDir;
@@ -82,6 +88,25 @@ void checkGameFiles(const host::HostOptions& options) {
     leave(kStatusFailed);
 }
 
+// Held until the process ends: two copies on one folder would each save over the other's game.
+engine::FolderLock dataDirLock;
+
+// A copy already running on the folder: say so and leave before anything touches the store.
+void lockDataDir(const std::string& dataDir) {
+    std::string why;
+    switch (dataDirLock.acquire(dataDir, kDataDirLockFile, why)) {
+        case engine::FolderLock::Outcome::Held:
+            return;
+        case engine::FolderLock::Outcome::InUse:
+            engine::log("another Klondike is running with this data folder: %s", dataDir.c_str());
+            leave(kStatusFolderInUse);
+        case engine::FolderLock::Outcome::Failed:
+            // The lock is advisory: a folder that cannot take it (read-only, say) is still played.
+            engine::log("klondike: the data folder cannot be locked (%s)", why.c_str());
+            return;
+    }
+}
+
 std::string prepareDataDir(const host::HostOptions& options) {
     std::string dataDir = options.dataDir;
     if (dataDir.empty() && options.headless) {
@@ -90,6 +115,7 @@ std::string prepareDataDir(const host::HostOptions& options) {
     }
     if (dataDir.empty()) dataDir = host::defaultDesktopDataDir();
     if (!host::makeDataDir(dataDir)) leave(kStatusFailed);
+    lockDataDir(dataDir);
     return dataDir;
 }
 
