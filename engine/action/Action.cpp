@@ -36,6 +36,12 @@ void ActionInterval::advanceTo(double elapsed) {
     update(static_cast<float>(std::max(0.0, t)));
 }
 
+void ActionInterval::advanceToProgress(float progress) {
+    _firstTick = false;
+    _elapsed = double{progress} * _duration;
+    update(progress);
+}
+
 bool ActionInterval::isDone() const { return !_firstTick && _elapsed >= _duration; }
 
 void ActionInstant::startWithTarget(Node* target) {

@@ -66,6 +66,9 @@ class ActionInterval : public FiniteTimeAction {
     double getElapsed() const { return _elapsed; }
     // Sets the elapsed time and updates to it (composites drive their parts with it).
     void advanceTo(double elapsed);
+    // Updates to this share of the duration as given, below 0 or above 1 too:
+    // what an easing whose curve overshoots hands the action it wraps.
+    void advanceToProgress(float progress);
     // Custom actions are not copied by default.
     FiniteTimeAction* clone() const override { return nullptr; }
 

@@ -38,7 +38,8 @@ void MoveTo::startWithTarget(Node* target) {
 
 void MoveTo::update(float t) {
     // At the end exactly on the target: start + (end - start) can be a float step off.
-    if (_target) _target->setPosition(t >= 1 ? _end : _start + (_end - _start) * t);
+    // Beyond the end (an overshooting easing) the line goes on.
+    if (_target) _target->setPosition(t == 1 ? _end : _start + (_end - _start) * t);
 }
 
 FiniteTimeAction* MoveTo::clone() const { return MoveTo::create(_duration, _end); }
@@ -87,7 +88,7 @@ void ScaleTo::startWithTarget(Node* target) {
 
 void ScaleTo::update(float t) {
     if (!_target) return;
-    if (t >= 1)
+    if (t == 1)  // beyond 1 (an overshooting easing) the scale goes on
         _target->setScale(_endX, _endY);
     else
         _target->setScale(_startX + (_endX - _startX) * t, _startY + (_endY - _startY) * t);
@@ -494,10 +495,11 @@ void EaseAction::stop() {
 }
 
 void EaseAction::update(float t) {
-    // The ends are exact, whatever the curve does in between.
-    float eased = t <= 0 ? 0 : (t >= 1 ? 1 : _curve(t));
-    _inner->advanceTo(eased * _inner->getDuration());
-    if (_inner->getDuration() <= 0) _inner->update(eased);
+    // The ends are exact, whatever the curve does in between. In between the
+    // inner action sees the curve's value as it is, also below 0 or above 1
+    // (a back-out overshoots), so that easings wrapped in easings compose.
+    const float eased = t == 0 || t == 1 ? t : _curve(t);
+    _inner->advanceToProgress(eased);
 }
 
 FiniteTimeAction* EaseAction::clone() const {

@@ -241,7 +241,8 @@ class RemoveSelf : public ActionInstant {
 };
 
 // Plays an inner interval action along a curve of time: the inner action
-// sees curve(t) for this action's own t, the ends staying exactly 0 and 1.
+// sees curve(t) for this action's own t, also where the curve leaves 0..1
+// (the inner action goes on past its ends), the ends staying exactly 0 and 1.
 class EaseAction : public ActionInterval {
   public:
     using Curve = float (*)(float t);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "EngineFixture.h"
@@ -150,6 +152,56 @@ TEST_F(ActionTest, EasingsKeepTheirEndPoints) {
         EXPECT_FLOAT_EQ(n->getPositionX(), 0);
         frames(20);
         EXPECT_FLOAT_EQ(n->getPositionX(), 100);
+    }
+}
+
+namespace {
+
+// The curves as defined, for any t.
+float backOutCurve(float t) {
+    const float overshoot = 1.70158f;
+    return (t - 1) * (t - 1) * ((overshoot + 1) * (t - 1) + overshoot) + 1;
+}
+float sineOutCurve(float t) { return std::sin(t * static_cast<float>(M_PI) / 2); }
+
+}  // namespace
+
+// The inner action sees each curve's own value, beyond 0..1 too: a back-out
+// carries a move past its target, and wrapped easings compose.
+TEST_F(ActionTest, EasingsHandTheirCurvesUnclampedToWhatTheyWrap) {
+    struct Case {
+        const char* name;
+        ActionInterval* (*make)(ActionInterval*);
+        float (*curve)(float);
+    };
+    const Case cases[] = {
+        {"back-out", +[](ActionInterval* a) -> ActionInterval* { return EaseBackOut::create(a); },
+         backOutCurve},
+        {"sine-out in back-out",
+         +[](ActionInterval* a) -> ActionInterval* { return EaseBackOut::create(EaseSineOut::create(a)); },
+         +[](float t) { return sineOutCurve(backOutCurve(t)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* n = Node::create();
+        scene->addChild(n);
+        n->setPosition(0, -900);
+        n->runAction(c.make(MoveTo::create(0.6f, {0, 0})));
+        frames(1);
+        float highest = -900, lowestAfterArrival = 0;
+        bool arrived = false;
+        for (int frame = 1; frame < 36; ++frame) {
+            frames(1);
+            EXPECT_NEAR(n->getPositionY(), -900 + 900 * c.curve(frame / 36.0f), 0.05f) << "frame " << frame;
+            highest = std::max(highest, n->getPositionY());
+            arrived = arrived || n->getPositionY() >= -2;
+            if (arrived) lowestAfterArrival = std::min(lowestAfterArrival, n->getPositionY());
+        }
+        EXPECT_TRUE(arrived) << "reaches its target before the end";
+        EXPECT_TRUE(highest > 1 || lowestAfterArrival < -5) << "and swings past its curve's end";
+        frames(1);
+        EXPECT_FLOAT_EQ(n->getPositionY(), 0) << "settles exactly at 0.6 s";
+        EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
     }
 }
 
