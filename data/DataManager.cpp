@@ -178,6 +178,18 @@ void DataManager::countGameWon() {
     changeGameStats([seconds](tGameStats& stats) { stats.countWin(seconds); });
 }
 
+tWinResult DataManager::recordWin() {
+    engine::KeyValueStore::Batch batch;
+    countGameWon();
+    tWinResult result;
+    result.bestBefore = {getBestScore(), getBestTime(), getBestMove()};
+    const int seconds = getCurPlayTime();
+    result.game = {tWinResult::finalScore(getCurScore(), seconds), seconds, getCurMoveTimes()};
+    setCurScore(result.game.score);
+    if (result.isNewBest()) setBestResult(result.game.score, result.game.seconds, result.game.moves);
+    return result;
+}
+
 void DataManager::countGameLeft() {
     changeGameStats([](tGameStats& stats) { stats.countLeft(); });
 }

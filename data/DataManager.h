@@ -16,6 +16,7 @@
 #include "data/GameModes.h"
 #include "data/GameStats.h"
 #include "data/RetreatData.h"
+#include "data/WinResult.h"
 
 class DataManager {
   public:
@@ -85,6 +86,10 @@ class DataManager {
     // The table found the game in progress won ("cur_play_time" is its time).
     // Call inside the win's transaction.
     void countGameWon();
+    // The game in progress is won: counts it, adds the time bonus to
+    // "cur_score" and stores a strictly better best result, all in one
+    // transaction. Answers what it decided, with the best from before.
+    tWinResult recordWin();
     // The game in progress is left for a new deal or a replay of the same one.
     // Call inside the deal's transaction.
     void countGameLeft();

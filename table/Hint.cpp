@@ -57,9 +57,9 @@ struct HintHelpers {
     static void jitter(MainScene& table, BasePoker* poker) {
         // Nothing may be touched while the card shakes.
         table._touchMask->setTouchEnabled(true);
-        auto* sequence = engine::Sequence::create(
-            FallOffShake::createWithStrength(kJitterDuration, kJitterStrengthX, 0),
-            engine::CallFunc::create([&table] { table._touchMask->setTouchEnabled(false); }));
+        auto* sequence =
+            engine::Sequence::create(FallOffShake::createWithStrength(kJitterDuration, kJitterStrengthX, 0),
+                                     engine::CallFunc::create([&table] { table.liftTouchMask(); }));
         sequence->setTag(MainScene::kCardAnimationTag);
         poker->runAction(sequence);
     }

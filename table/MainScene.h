@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "cards/BasePoker.h"
+#include "data/WinResult.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
 #include "engine/storage/KeyValueStore.h"
@@ -144,6 +145,10 @@ class MainScene : public engine::Layer {
     bool isStockSpent() const { return _model.piles[BasePoker::kStockSlot].empty() && !isDrawLanding(); }
 
     // --- 3.6 score, moves and clock ---------------------------------------------------
+    // The model holds a won game: every card face up, the stock empty and at
+    // most one card on the waste. True from the move that wins, before the
+    // views have caught up, until the table is cleared or dealt again.
+    bool isWon() const;
     // The per-frame tick (win detection), scheduled under kTickKey.
     void update(float dt);
     // The one-second clock, scheduled under kPlayTimeKey.
@@ -290,7 +295,14 @@ class MainScene : public engine::Layer {
     // Marks a game as running and schedules the per-frame win check and the
     // clock, unless a game already runs (then the existing schedules stay).
     void startGameTicks();
+    // Touch.cpp helpers
+    // The end of a move's animation lets touches through again, unless the
+    // game is won: from the winning move to "ok" or "again" the mask stays on.
+    void liftTouchMask();
     // Stock.cpp helpers
+    // A draw still landing when the game is won ends where its cards are, the
+    // cards keeping the stock's slot: the win flies them home from there.
+    void stopLandingDraw();
     // The stock's top card takes touches, or the stock slot when the stock is empty.
     void enableStockTop();
     // The views of the stock (face down, leaning from the slot) and of the
@@ -364,6 +376,8 @@ class MainScene : public engine::Layer {
     bool _isPromptOpen = false;
     engine::Node* _promptNode = nullptr;
     std::map<int, int> _typeOrderMap;
+    // The won game's result, stored when the win was found, for the result dialog.
+    tWinResult _winResult;
     bool _isRunning = false;
     engine::Layout* _startLayout = nullptr;
     bool _canArchive = true;

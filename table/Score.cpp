@@ -41,14 +41,19 @@ struct ScoreHelpers {
             return -kFoundationPoints;
         return 0;
     }
-
-    static bool isWon(const MainScene& table) {
-        const tablemodel::TableModel& model = table._model;
-        return !model.cardOrder.empty() &&
-               DataManager::getInstance()->getShowingNumber() == BasePoker::kCardCount &&
-               model.piles[BasePoker::kStockSlot].empty() && model.piles[BasePoker::kWasteSlot].size() <= 1;
-    }
 };
+
+bool MainScene::isWon() const {
+    if (_model.cardOrder.empty() || !_model.piles[BasePoker::kStockSlot].empty() ||
+        _model.piles[BasePoker::kWasteSlot].size() > 1)
+        return false;
+    for (const tablemodel::Pile& pile : _model.piles) {
+        for (const tablemodel::PileCard& card : pile) {
+            if (!card.up) return false;
+        }
+    }
+    return true;
+}
 
 void MainScene::score(int fromSlot, int toSlot) {
     const int points = ScoreHelpers::pointsForMove(fromSlot, toSlot);
@@ -95,8 +100,9 @@ void MainScene::updatePlayTime(float) {
 
 void MainScene::update(float) {
     // Won as soon as every card shows its face with the stock empty and at
-    // most one card on the waste, even while most still lie in the columns.
-    if (!ScoreHelpers::isWon(*this)) return;
+    // most one card on the waste, even while most still lie in the columns:
+    // the model from the winning move, the views once its card has turned.
+    if (!isWon() || DataManager::getInstance()->getShowingNumber() != BasePoker::kCardCount) return;
     unschedule(kTickKey);
     unschedule(kPlayTimeKey);
     gameOverAni();

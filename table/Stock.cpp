@@ -149,6 +149,14 @@ void MainScene::onFlipThreeEnd(BasePoker*, int, int count) {
     saveGameInProgress();  // the landed draw is the saved game now
 }
 
+void MainScene::stopLandingDraw() {
+    if (_landingDraw.empty()) return;
+    for (BasePoker* poker : _landingDraw) poker->stopAllActions();
+    _landingDraw.clear();
+    _landingFlights = 0;
+    _flipMask->setTouchEnabled(false);
+}
+
 void MainScene::recordDraw(BasePoker* top, int count) {
     DataManager* data = DataManager::getInstance();
     data->addCurSteps(top->getID(), top->getRowPosition(), data->getCurScore(), false, count);

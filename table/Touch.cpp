@@ -127,12 +127,12 @@ struct TouchHelpers {
     }
 
     static void onFlightEnd(MainScene* table, BasePoker* poker, const TouchEndFlags& flags) {
-        table->_touchMask->setTouchEnabled(false);
+        table->liftTouchMask();
         if (flags.refusedTap && !isJittering(poker)) {
             // A refused tap that had moved the card: back in place first, then the smaller jitter.
             MusicManager::getInstance()->playCuoWu();
             table->_touchMask->setTouchEnabled(true);
-            jitter(poker, kJitterAfterFlightStrength, [table] { table->_touchMask->setTouchEnabled(false); });
+            jitter(poker, kJitterAfterFlightStrength, [table] { table->liftTouchMask(); });
         }
         if (flags.reachedFoundation) table->playParticale(poker->getType(), poker->getPosition());
     }
@@ -144,6 +144,10 @@ struct TouchHelpers {
         poker->runAction(shake);
     }
 };
+
+void MainScene::liftTouchMask() {
+    if (!isWon()) _touchMask->setTouchEnabled(false);
+}
 
 void MainScene::onPokerEvt(engine::Ref* sender, engine::TouchEventType type) {
     // Before the first deal and after a win the cards take no touches.

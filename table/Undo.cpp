@@ -142,7 +142,7 @@ struct UndoHelpers {
         poker->runAction(engine::Sequence::create(engine::MoveTo::create(duration, target),
                                                   engine::CallFunc::create([&table, poker] {
                                                       poker->setTouchEnabled(true);
-                                                      table._touchMask->setTouchEnabled(false);
+                                                      table.liftTouchMask();
                                                       poker->setZOrder(kSettledCardZOrder);
                                                   })));
     }
@@ -151,7 +151,7 @@ struct UndoHelpers {
     static engine::Action* flyToStock(MainScene& table, BasePoker* poker, const engine::Vec2& place) {
         return engine::Sequence::create(engine::MoveTo::create(kStockStepDuration, place),
                                         engine::CallFunc::create([&table, poker] {
-                                            table._touchMask->setTouchEnabled(false);
+                                            table.liftTouchMask();
                                             poker->setZOrder(MainScene::kStockZOrder);
                                             poker->setRowPosition(BasePoker::kStockSlot);
                                         }));

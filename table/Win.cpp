@@ -88,11 +88,9 @@ struct WinHelpers {
     }
 
     // The won game is no more: no save, no undo log, no recycle count, no
-    // snapshot; it joins the player's record in the same transaction.
+    // snapshot. Called inside the win's transaction.
     static void forgetGame() {
         DataManager* data = DataManager::getInstance();
-        engine::KeyValueStore::Batch batch;
-        data->countGameWon();
         MainScene::forgetGameInProgress();
         for (int slot = 0; slot < BasePoker::kSlotCount; ++slot) data->setMaxVectorNumber(slot, 0);
     }
@@ -144,12 +142,13 @@ struct WinHelpers {
     // Sends one card on its way; returns whether it had to fly.
     static bool collect(MainScene* table, BasePoker* poker, int flightIndex, bool isLast) {
         poker->setTouchEnabled(false);
-        const int from = table->slotOf(poker);
-        if (BasePoker::isFoundationSlot(from)) return false;
+        if (BasePoker::isFoundationSlot(table->slotOf(poker))) return false;
         const int target = table->_typeOrderMap[poker->getType()];
         poker->setPrePoker(nullptr);
         poker->setNextPoker(nullptr);
-        table->score(from, target);
+        // Scored from the slot its view holds: a drawn card that had not
+        // landed yet still comes from the stock, which scores nothing.
+        table->score(poker->getRowPosition(), target);
         poker->runAction(engine::Sequence::create(
             engine::DelayTime::create(flightIndex * kCascadeStep),
             engine::CallFunc::create([poker] { poker->setZOrder(MainScene::kMovingZOrder); }),
@@ -227,7 +226,7 @@ struct WinHelpers {
         engine::Scene* scene = engine::Engine::getInstance().getRunningScene();
         if (scene == nullptr || scene->getChildByTag(UIOver::kDialogTag) != nullptr) return;
         MusicManager::getInstance()->playJieShu2();
-        UIOver* dialog = UIOver::create();
+        UIOver* dialog = UIOver::create(table->_winResult);
         if (dialog == nullptr) {
             // The player must not be left behind the mask: the won game ends as by "ok".
             engine::log("result dialog could not be built: leaving the won game");
@@ -261,20 +260,27 @@ void MainScene::gameOverAni() {
     _canArchive = false;
     _isPromptOpen = false;
     _promptTime = 0;
-    WinHelpers::forgetGame();
+    stopLandingDraw();
     WinHelpers::assignFoundations(this);
 
     const int toCollect = WinHelpers::countCardsToCollect(this);
     WinHelpers::emptyPlayingPiles(this);
-    // Aces first, and within a rank heart, diamond, spade, club.
     int flights = 0;
-    for (int rank = 1; rank <= cardids::kRankCount; ++rank) {
-        for (int suit = 0; suit < cardids::kSuitCount; ++suit) {
-            auto found = _pokerMap.find(cardids::idOf(suit, rank));
-            if (found == _pokerMap.end()) continue;
-            const bool isLast = flights + 1 == toCollect;
-            if (WinHelpers::collect(this, found->second, flights, isLast)) ++flights;
+    {
+        // The win is stored whole or not at all: the game forgotten, the
+        // collection's points, the count, the final score and the best.
+        engine::KeyValueStore::Batch batch;
+        WinHelpers::forgetGame();
+        // Aces first, and within a rank heart, diamond, spade, club.
+        for (int rank = 1; rank <= cardids::kRankCount; ++rank) {
+            for (int suit = 0; suit < cardids::kSuitCount; ++suit) {
+                auto found = _pokerMap.find(cardids::idOf(suit, rank));
+                if (found == _pokerMap.end()) continue;
+                const bool isLast = flights + 1 == toCollect;
+                if (WinHelpers::collect(this, found->second, flights, isLast)) ++flights;
+            }
         }
+        _winResult = DataManager::getInstance()->recordWin();
     }
     if (flights == 0) {
         WinHelpers::startEndAnimation(this);

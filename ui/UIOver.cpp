@@ -1,6 +1,5 @@
 #include "ui/UIOver.h"
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -18,7 +17,6 @@
 #include "engine/io/LayoutReader.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/scene/Scene.h"
-#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
@@ -81,14 +79,16 @@ bool saveShareScreenshot(engine::RenderTarget* target) {
 
 }  // namespace
 
-UIOver* UIOver::create() { return engine::initAndAutorelease(new (std::nothrow) UIOver()); }
+UIOver* UIOver::create(const tWinResult& result) {
+    return engine::initAndAutorelease(new (std::nothrow) UIOver(), result);
+}
 
-bool UIOver::init() {
+bool UIOver::init(const tWinResult& result) {
     if (!UIBaseLayer::init()) return false;
     if (!loadLayout(kLayoutFile)) return false;
     if (!attachButtons()) return false;
     fillTexts();
-    fillRows();
+    fillRows(result);
     startAnimation();
     if (DataManager::getInstance()->isReadyADS()) BridgeAd::showInterstritial();
     // No createTouchClose: only the two buttons leave this dialog.
@@ -103,12 +103,6 @@ void UIOver::setCallback(const Callback& okCallback, const Callback& againCallba
     _againCallback = againCallback;
 }
 
-int UIOver::finalScore(int score, int seconds) {
-    if (seconds <= 0) return score;
-    const int64_t total = int64_t{score} + kTimeBonus / seconds;
-    return total > INT32_MAX ? INT32_MAX : static_cast<int>(total);
-}
-
 void UIOver::setLabel(int tag, const std::string& value) {
     if (auto* label = dynamic_cast<engine::Text*>(findInPanel(tag))) label->setString(value);
 }
@@ -121,24 +115,14 @@ void UIOver::fillTexts() {
     setLabel(kBestHeading, tableText(kBestText));
 }
 
-void UIOver::fillRows() {
-    DataManager* data = DataManager::getInstance();
-    const int seconds = data->getCurPlayTime();
-    const int moves = data->getCurMoveTimes();
-    const int score = finalScore(data->getCurScore(), seconds);
+void UIOver::fillRows(const tWinResult& result) {
+    setLabel(kThisScore, std::to_string(result.game.score));
+    setLabel(kThisTime, formatPlayTime(result.game.seconds));
+    setLabel(kThisMoves, std::to_string(result.game.moves));
     // The row shows the best as it stood before this game.
-    const int bestScore = data->getBestScore();
-    setLabel(kThisScore, std::to_string(score));
-    setLabel(kThisTime, formatPlayTime(seconds));
-    setLabel(kThisMoves, std::to_string(moves));
-    setLabel(kBestScore, std::to_string(bestScore));
-    setLabel(kBestTime, formatPlayTime(data->getBestTime()));
-    setLabel(kBestMoves, std::to_string(data->getBestMove()));
-
-    // The final score and a new best land together or not at all.
-    engine::KeyValueStore::Batch batch;
-    data->setCurScore(score);
-    if (bestScore < score) data->setBestResult(score, seconds, moves);
+    setLabel(kBestScore, std::to_string(result.bestBefore.score));
+    setLabel(kBestTime, formatPlayTime(result.bestBefore.seconds));
+    setLabel(kBestMoves, std::to_string(result.bestBefore.moves));
 }
 
 bool UIOver::attachButtons() {
@@ -200,7 +184,10 @@ void UIOver::createBeginAni() {
 }
 
 void UIOver::createCloseAni() {
-    if (_panel->getNumberOfRunningActionsByTag(kSlideTag) > 0) return;
+    if (_isClosing) return;
+    _isClosing = true;
+    // Pressed during the slide-in, the dialog leaves from where its panel is.
+    _panel->stopActionByTag(kSlideTag);
     engine::Action* slide = engine::Sequence::create(engine::MoveTo::create(kSlideOutTime, belowWindow()),
                                                      engine::CallFunc::create([this] { close(); }));
     slide->setTag(kSlideTag);
@@ -222,7 +209,9 @@ void UIOver::shareScreenshot() {
             engine::log("%s", (engine::FileUtils::getWritablePath() + kShareFile).c_str());
         }
     }
-    scheduleOnce([this](float elapsed) { onSharePicture(elapsed); }, "UIOver::onSharePicture", kShareDelay);
+    // On the scene: "ok" may take the dialog away before the request is due.
+    if (engine::Scene* scene = engine.getRunningScene())
+        scene->scheduleOnce(&UIOver::onSharePicture, "UIOver::onSharePicture", kShareDelay);
 }
 
 void UIOver::onSharePicture(float) {

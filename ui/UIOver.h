@@ -5,15 +5,15 @@
 // screenshot, leave (ok) and replay (again). It slides in from below and out
 // again; a tap outside its panel does nothing.
 //
-// The table opens it (tag 103 on the running scene, which owns it) and hands
-// it its two callbacks; the dialog writes the final score and the best result
-// once, when it is built, as one transaction of the store.
+// The table opens it (tag 103 on the running scene, which owns it) with the
+// result it stored when it found the win, and hands it its two callbacks.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "data/WinResult.h"
 #include "ui/UIBaseLayer.h"
 
 class UIOver : public UIBaseLayer {
@@ -23,25 +23,23 @@ class UIOver : public UIBaseLayer {
     static constexpr int kDialogTag = 103;
     static constexpr int kDialogZOrder = 100;
     static constexpr int kSlideTag = 10001;
-    static constexpr int kTimeBonus = 70000;  // bonus = kTimeBonus / playing seconds
     static constexpr const char* kShareFile = "share.jpg";
     static constexpr float kShareDelay = 0.6f;
 
     // Null when the layout cannot be built.
-    static UIOver* create();
-    bool init() override;
+    static UIOver* create(const tWinResult& result);
+    bool init(const tWinResult& result);
     // The pictures the dialog shows, to get them ready before it opens.
     static std::vector<std::string> pictures();
 
     void setCallback(const Callback& okCallback, const Callback& againCallback);
-    // The share request, once the screenshot is on disk.
-    void onSharePicture(float elapsed);
+    // The share request, once the screenshot is on disk. Scheduled on the
+    // running scene, so that it comes also when the dialog has gone.
+    static void onSharePicture(float elapsed);
 
     void createBeginAni() override;
     void createCloseAni() override;
 
-    // This game's final score: the bonus only for a positive time, saturating.
-    static int finalScore(int score, int seconds);
     const char* typeName() const override { return "UIOver"; }
 
   private:
@@ -49,7 +47,7 @@ class UIOver : public UIBaseLayer {
 
     void setLabel(int tag, const std::string& value);
     void fillTexts();
-    void fillRows();
+    void fillRows(const tWinResult& result);
     bool attachButtons();
     void startAnimation();
     void shareScreenshot();
@@ -57,4 +55,6 @@ class UIOver : public UIBaseLayer {
 
     Callback _okCallback;
     Callback _againCallback;
+    // Leave or replay was pressed: the dialog slides out once, from wherever it was.
+    bool _isClosing = false;
 };

@@ -88,7 +88,8 @@ TEST(WinSequence, TwelveCardsFlyHomeOneEveryTenthOfASecond) {
         EXPECT_NEAR(landTime, 0.1f * (n + 1) + kFrameTime, 1.5f * kFrameTime) << "card " << n + 1;
     }
     EXPECT_EQ(veilFrame, landFrame[expectedOrder.back()]) << "the end animation starts with the last landing";
-    EXPECT_EQ(DataManager::getInstance()->getCurScore(), 100 + 12 * 15);
+    // The collection's 15 a card, with the time bonus the win stores at once.
+    EXPECT_EQ(DataManager::getInstance()->getCurScore(), tWinResult::finalScore(100 + 12 * 15, 90));
 
     const std::vector<std::string> sounds = soundsSince(game, soundMark);
     EXPECT_EQ(countSounds(sounds, "music/score"), 11);

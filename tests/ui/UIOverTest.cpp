@@ -4,6 +4,7 @@
 // animation in the device's language and the interstitial.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -138,7 +139,19 @@ TEST(ResultDialog, SlidesInAndOutAndAnswersEveryPressOfLeave) {
     game.step();
     EXPECT_EQ(panel->getNumberOfRunningActionsByTag(UIOver::kSlideTag), 1u);
     EXPECT_LT(panel->getPositionY(), below * 0.8f);
-    game.wait(0.7f);
+    // Sine-out inside back-out: up in about a third of the 0.6 s, a small
+    // swing back, then settled.
+    int arrivedFrame = -1;
+    float lowestAfterArrival = 0;
+    for (int frame = 2; frame <= 42; ++frame) {
+        game.step();
+        const float y = panel->getPositionY();
+        if (arrivedFrame < 0 && y > -2) arrivedFrame = frame;
+        if (arrivedFrame >= 0) lowestAfterArrival = std::min(lowestAfterArrival, y);
+    }
+    EXPECT_GT(arrivedFrame, 0);
+    EXPECT_LE(arrivedFrame, 18);
+    EXPECT_LT(lowestAfterArrival, -5) << "the back-out swings";
     EXPECT_EQ(panel->getPositionY(), 0);
     EXPECT_EQ(panel->getNumberOfRunningActionsByTag(UIOver::kSlideTag), 0u);
 
@@ -161,6 +174,44 @@ TEST(ResultDialog, SlidesInAndOutAndAnswersEveryPressOfLeave) {
     EXPECT_EQ(findResultDialog(game), nullptr);
     EXPECT_EQ(dialog->getParent(), nullptr);
     dialog->release();
+}
+
+// Leave or replay pressed while the dialog still slides in: the callback runs
+// once and the dialog slides out and goes, from where its panel was.
+TEST(ResultDialog, AButtonPressedDuringTheSlideInClosesTheDialog) {
+    for (int tag : {801, 802}) {
+        SCOPED_TRACE(tag);
+        GameHarness game;
+        ASSERT_TRUE(launchWon(game, wonPosition(13)));
+        UIOver* dialog = waitForResultDialog(game);
+        ASSERT_NE(dialog, nullptr);
+        game.wait(0.15f);
+        ASSERT_EQ(dialog->getPanel()->getNumberOfRunningActionsByTag(UIOver::kSlideTag), 1u);
+        int okCalls = 0, againCalls = 0;
+        dialog->setCallback([&] { ++okCalls; }, [&] { ++againCalls; });
+        game.tap(dialogWidget(dialog, tag));
+        game.wait(0.5f);
+        EXPECT_EQ(findResultDialog(game), nullptr);
+        EXPECT_EQ(okCalls, tag == 801 ? 1 : 0);
+        EXPECT_EQ(againCalls, tag == 802 ? 1 : 0);
+    }
+}
+
+// "Share" then "ok" before the request is due: the request still goes out.
+TEST(ResultDialog, TheShareRequestOutlivesTheDialog) {
+    GameHarness game;
+    ASSERT_TRUE(launchWon(game, wonPosition(13)));
+    UIOver* dialog = waitForResultDialog(game);
+    ASSERT_NE(dialog, nullptr);
+    game.wait(0.7f);
+    game.tap(dialogWidget(dialog, 703));
+    game.wait(0.1f);
+    game.tap(dialogWidget(dialog, 801));
+    game.wait(0.5f);
+    ASSERT_EQ(findResultDialog(game), nullptr);
+    game.wait(0.2f);
+    const std::string picture = game.dataDir() + "/" + UIOver::kShareFile;
+    EXPECT_TRUE(game.logged("D/adTest: desktop share (en): " + picture));
 }
 
 bool isCompleteJpeg(const std::string& path) {
