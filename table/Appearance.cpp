@@ -75,13 +75,12 @@ void MainScene::gestureCallback() {
         const engine::Vec2& at = poker->getPosition();
         poker->setLocation({width - at.x, at.y});
     }
-    // The waste is moved, not mirrored: its fan keeps its direction and order.
-    const std::vector<BasePoker*> waste = getDealVector();
-    for (auto it = waste.rbegin(); it != waste.rend(); ++it) {
-        const engine::Vec2 at = (*it)->getPosition();
-        const float x = at.x < width * 0.5f ? at.x + _dealMirrorX : at.x - _dealMirrorX;
-        (*it)->setLocation({x, at.y});
-    }
+    // The waste is laid out anew, not mirrored: its fan keeps its direction
+    // and order. A draw still landing and the fan's slides end at once, so
+    // that no card flies on to where the other hand put the waste.
+    finishLandingDraw();
+    for (BasePoker* poker : getDealVector()) poker->stopAllActions();
+    layOutWaste();
     for (int slot = BasePoker::kFirstFoundationSlot; slot <= BasePoker::kLastFoundationSlot; ++slot) {
         if (slot >= static_cast<int>(_emptyVector.size())) break;
         for (BasePoker* poker = _emptyVector[slot]->getNextPoker(); poker; poker = poker->getNextPoker()) {

@@ -303,6 +303,9 @@ class MainScene : public engine::Layer {
     // A draw still landing when the game is won ends where its cards are, the
     // cards keeping the stock's slot: the win flies them home from there.
     void stopLandingDraw();
+    // A draw still landing ends at once, as when its last card lands (the
+    // hand switch then lays the waste out where the new hand puts it).
+    void finishLandingDraw();
     // The stock's top card takes touches, or the stock slot when the stock is empty.
     void enableStockTop();
     // The views of the stock (face down, leaning from the slot) and of the

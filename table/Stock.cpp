@@ -157,6 +157,19 @@ void MainScene::stopLandingDraw() {
     _flipMask->setTouchEnabled(false);
 }
 
+void MainScene::finishLandingDraw() {
+    if (_landingDraw.empty()) return;
+    const std::vector<BasePoker*> drawn = _landingDraw;
+    for (BasePoker* poker : drawn) poker->stopAllActions();
+    // Only a three-card draw counts its flights.
+    if (_landingFlights > 0) {
+        _landingFlights = 1;
+        onFlipThreeEnd(drawn.front(), 0, static_cast<int>(drawn.size()));
+    } else {
+        onFlipOneEnd(drawn.front());
+    }
+}
+
 void MainScene::recordDraw(BasePoker* top, int count) {
     DataManager* data = DataManager::getInstance();
     data->addCurSteps(top->getID(), top->getRowPosition(), data->getCurScore(), false, count);

@@ -3,6 +3,7 @@
 // on/off pictures by the stored settings, and what each button stores.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,41 @@ TEST(SettingsDialogTest, LeftHandMovesTheTopRowWhileTheDialogIsOpen) {
     EXPECT_EQ(table.game.store().getIntegerForKey("gesture_mode", -1), 0);
     EXPECT_NEAR(table.game.slot(0)->getPositionX(), stockBefore.x, 1e-3);
     EXPECT_EQ(table.image(kSettingsTag, 703), "ui_res/Bt_Right_on.png");
+}
+
+// The hand switched while a draw still lands: the drawn cards end where the
+// new hand puts the waste, fanned as always, and the next draw plays on.
+TEST(SettingsDialogTest, ADrawLandingWhenTheHandChangesEndsOnTheNewWaste) {
+    for (eFilpMode mode : {FLIP_ONE_CARD, FLIP_THREE_CARDS}) {
+        SCOPED_TRACE(mode == FLIP_ONE_CARD ? "one card" : "three cards");
+        SettingsTable table;
+        DataManager::getInstance()->setFlipMode(mode);
+        table.launch();
+        table_test::GameHarness& game = table.game;
+        MainScene* scene = game.table();
+        game.tap(scene->getBeganVector().front());
+        game.wait(0.5f);
+        game.tap(scene->getBeganVector().front());
+        game.tap(game.findByImage("ui_res/Bt_Set.png"));
+        ASSERT_TRUE(scene->isDrawLanding()) << "the hand changes while the draw flies";
+        game.tap(table.widget(kSettingsTag, 704));
+        ASSERT_EQ(DataManager::getInstance()->getGesture(), GESTURE_LEFT_HAND);
+        game.wait(0.5f);
+
+        const std::vector<BasePoker*> waste = scene->getDealVector();
+        ASSERT_EQ(waste.size(), mode == FLIP_ONE_CARD ? 2u : 6u);
+        const engine::Vec2 slot = scene->getEmptyPosition(BasePoker::kWasteSlot);
+        const int count = static_cast<int>(waste.size());
+        for (int i = 0; i < count; ++i) {
+            const int place = std::max(0, i - std::max(0, count - 3));  // left, middle, right
+            const engine::Vec2 expected = slot + engine::Vec2(scene->getDealSpace() * (place - 1), 0);
+            EXPECT_NEAR(waste[static_cast<size_t>(i)]->getPositionX(), expected.x, 1e-3) << "card " << i;
+            EXPECT_NEAR(waste[static_cast<size_t>(i)]->getPositionY(), expected.y, 1e-3) << "card " << i;
+        }
+        EXPECT_EQ(scene->validate(), "");
+        EXPECT_TRUE(waste.back()->isTouchEnabled());
+        EXPECT_TRUE(scene->getBeganVector().front()->isTouchEnabled()) << "the stock takes the next draw";
+    }
 }
 
 TEST(SettingsDialogTest, SoundThreeTimesEndsOff) {
