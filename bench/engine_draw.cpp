@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/DrawScene.h"
 #include "engine/core/Engine.h"
 #include "engine/core/View.h"
 #include "engine/io/FileUtils.h"
@@ -106,7 +107,7 @@ struct Fixture {
 
 void EngineDraw(benchmark::State& state) {
     Fixture fixture;
-    for (auto _ : state) fixture.renderer->drawScene(fixture.scene, *fixture.view);
+    for (auto _ : state) engine::drawScene(*fixture.renderer, fixture.scene, *fixture.view);
     benchmark::DoNotOptimize(fixture.surface->pixels);
 }
 BENCHMARK(EngineDraw)->Unit(benchmark::kMicrosecond);

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include "engine/base/Log.h"
+#include "engine/core/DrawScene.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/Scene.h"
 
@@ -28,7 +29,7 @@ void FrameSurface::drawRunningScene() {
     engine::Engine& engine = engine::Engine::getInstance();
     if (!_renderer || !engine.getView()) return;
     if (engine::Scene* scene = engine.getRunningScene()) {
-        _renderer->drawScene(scene, *engine.getView());
+        engine::drawScene(*_renderer, scene, *engine.getView());
     } else {
         SDL_SetRenderDrawColor(_sdlRenderer.get(), 0, 0, 0, 255);
         SDL_RenderClear(_sdlRenderer.get());

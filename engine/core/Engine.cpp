@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/core/DrawScene.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/FrameDirty.h"
 #include "engine/scene/Scene.h"
@@ -68,14 +69,14 @@ bool Engine::stepFrame(float dt) {
     KeyValueStore::getInstance().flushPendingWrites();
     if (!isFrameDirty() || !_renderer || !_runningScene || !_view) return false;
     takeFrameDirty();
-    _renderer->drawScene(_runningScene, *_view);
+    drawScene(*_renderer, _runningScene, *_view);
     return true;
 }
 
 void Engine::drawNow() {
     if (!_renderer || !_runningScene || !_view) return;
     takeFrameDirty();
-    _renderer->drawScene(_runningScene, *_view);
+    drawScene(*_renderer, _runningScene, *_view);
 }
 
 void Engine::reset() {

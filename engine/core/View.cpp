@@ -35,6 +35,12 @@ Rect View::getViewportInPixels() const {
     return Rect((_frameSize.width - w) / 2, (_frameSize.height - h) / 2, w, h);
 }
 
+AffineTransform View::designToPixels() const {
+    // Pixel y grows downwards: the design area's top edge is the viewport's top row.
+    const Rect viewport = getViewportInPixels();
+    return {_scale, 0, 0, -_scale, viewport.origin.x, viewport.origin.y + viewport.size.height};
+}
+
 bool View::frameToDesign(const Vec2& pixel, Vec2& designPoint) const {
     const Rect viewport = getViewportInPixels();
     if (!viewport.containsPoint(pixel) || _scale <= 0) return false;

@@ -25,6 +25,8 @@ class View {
     float getScale() const { return _scale; }
     // Where the design area lies in the frame, in frame pixels (top-left origin, y down).
     Rect getViewportInPixels() const;
+    // Design points of the window -> frame pixels (y flipped, bars offset).
+    AffineTransform designToPixels() const;
     // Frame pixel (top-left origin, y down) -> design point (bottom-left, y up);
     // false when the pixel lies in a letterbox bar.
     bool frameToDesign(const Vec2& pixel, Vec2& designPoint) const;

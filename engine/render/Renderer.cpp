@@ -6,12 +6,10 @@
 #include <bit>
 #include <cmath>
 
-#include "engine/core/View.h"
 #include "engine/render/ScaledPictures.h"
 #include "engine/render/SurfaceBlend.h"
 #include "engine/render/TextRaster.h"
 #include "engine/render/Texture.h"
-#include "engine/scene/Node.h"
 
 namespace engine {
 
@@ -25,13 +23,6 @@ constexpr int kScaledCopyArea = 48 * 48;
 // Without rotation a quad is an axis-aligned rectangle: SDL's copy path is the
 // fast one (the software renderer blits it directly).
 bool isAxisAligned(const AffineTransform& m) { return std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f; }
-
-// Truncating, as Node computes displayed values.
-uint8_t multiply(uint8_t a, uint8_t b) { return uint8_t(unsigned(a) * unsigned(b) / 255); }
-
-Color3B multiply(const Color3B& a, const Color3B& b) {
-    return {multiply(a.r, b.r), multiply(a.g, b.g), multiply(a.b, b.b)};
-}
 
 SDL_FRect pixelBox(const Vec2& p0, const Vec2& p1) {
     return {std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
@@ -108,13 +99,6 @@ void Renderer::setDamageTracking(bool enabled) {
     _damage.invalidate();
 }
 
-AffineTransform Renderer::designToPixels(const View& view) {
-    // Pixel y grows downwards: the design area's top edge is the viewport's top row.
-    Rect viewport = view.getViewportInPixels();
-    float scale = view.getScale();
-    return {scale, 0, 0, -scale, viewport.origin.x, viewport.origin.y + viewport.size.height};
-}
-
 float Renderer::pixelsPerPoint() const {
     return std::sqrt(
         std::fabs(_designToPixels.a * _designToPixels.d - _designToPixels.b * _designToPixels.c));
@@ -127,11 +111,9 @@ void Renderer::setDesignToPixels(const AffineTransform& designToPixels) {
 
 // --- frames -------------------------------------------------------------------
 
-void Renderer::drawScene(Node* scene, const View& view) {
+void Renderer::drawFrame() {
     _drawn.clear();
     _drawCalls = 0;
-    const Rect viewport = view.getViewportInPixels();
-    build(scene, designToPixels(view), &viewport);
     if (_tracking) {
         _drawn = _damage.endFrame(_target);
         keepWholeCommandsUncut(_drawn);
@@ -144,15 +126,7 @@ void Renderer::drawScene(Node* scene, const View& view) {
     present();
 }
 
-void Renderer::drawTree(Node* root, const AffineTransform& designToPixels) {
-    build(root, designToPixels, nullptr);
-    draw(nullptr, false);
-}
-
-void Renderer::drawTree(Node* root, const AffineTransform& designToPixels, const Rect& clipInPixels) {
-    build(root, designToPixels, &clipInPixels);
-    draw(nullptr, false);
-}
+void Renderer::drawList() { draw(nullptr, false); }
 
 void Renderer::present() {
     if (_presenter) {
@@ -172,7 +146,7 @@ SDL_Rect Renderer::targetRect() const {
 
 // --- the walk: the frame's draw list ------------------------------------------
 
-void Renderer::build(Node* root, const AffineTransform& designToPixels, const Rect* clipInPixels) {
+void Renderer::beginList(const AffineTransform& designToPixels, const Rect* clipInPixels) {
     setDesignToPixels(designToPixels);
     _target = targetRect();
     _blendOnFrame = false;
@@ -190,8 +164,9 @@ void Renderer::build(Node* root, const AffineTransform& designToPixels, const Re
     _clips.clear();
     if (clipInPixels) _clips.push_back(toSdlRect(*clipInPixels));
     _damage.beginFrame();
-    if (root)
-        visit(root, root->getParent() ? root->getParent()->nodeToWorldTransform() : AffineTransform{}, 0);
+}
+
+void Renderer::endList() {
     _clips.clear();
     if (_software) {
         hideCovered();
@@ -199,49 +174,23 @@ void Renderer::build(Node* root, const AffineTransform& designToPixels, const Re
     }
 }
 
-void Renderer::visit(Node* node, const AffineTransform& parentToDesign, uint64_t parentOrder) {
-    if (!node->isVisible()) return;
-    AffineTransform nodeToDesign = parentToDesign.concat(node->nodeToParentTransform());
-    // Where the node stands in the draw order: a node that moves in it damages its box.
-    const uint64_t order =
-        mix(mix(parentOrder, uint64_t(int64_t(node->getZOrder()))), node->getOrderOfArrival());
-
-    // Children are sorted into the shared scratch vector (no allocation once it
-    // has grown); the recursion appends after this node's range and trims back.
-    // Plain pointers: drawing changes no node's children, so their parents hold them throughout.
-    size_t first = _drawOrder.size();
-    const auto& children = node->getChildren();
-    _drawOrder.insert(_drawOrder.end(), children.begin(), children.end());
-    size_t last = _drawOrder.size();
-    // The order of Node::sortedChildren(), without its copy.
-    auto drawsBefore = [](const Node* a, const Node* b) {
-        return a->getZOrder() != b->getZOrder() ? a->getZOrder() < b->getZOrder()
-                                                : a->getOrderOfArrival() < b->getOrderOfArrival();
-    };
-    auto begin = _drawOrder.begin() + std::ptrdiff_t(first), end = _drawOrder.begin() + std::ptrdiff_t(last);
-    if (!std::is_sorted(begin, end, drawsBefore)) std::sort(begin, end, drawsBefore);
-
-    bool clips = node->clipsChildren();
-    bool anythingShows = !clips || pushClip(node, nodeToDesign);
-    if (anythingShows) {
-        size_t next = first;
-        for (; next < last && _drawOrder[next]->getZOrder() < 0; ++next)
-            visit(_drawOrder[next], nodeToDesign, order);
-        _nodeHash = order;
-        _nodeBox = {};
-        _nodeCommands = 0;
-        DrawState state{nodeToDesign, node->getDisplayedOpacity(), node->getDisplayedColor()};
-        node->draw(*this, state);
-        if (_nodeCommands > 0) _damage.addNode(node->getSerial(), _nodeHash, _nodeBox);
-        for (; next < last; ++next) visit(_drawOrder[next], nodeToDesign, order);
-    }
-    if (clips) popClip();
-    _drawOrder.resize(first);
+uint64_t Renderer::drawOrder(uint64_t parentOrder, int zOrder, uint64_t orderOfArrival) {
+    return mix(mix(parentOrder, uint64_t(int64_t(zOrder))), orderOfArrival);
 }
 
-bool Renderer::pushClip(Node* node, const AffineTransform& nodeToDesign) {
+void Renderer::beginItem(uint64_t order) {
+    _nodeHash = order;
+    _nodeBox = {};
+    _nodeCommands = 0;
+}
+
+void Renderer::endItem(uint64_t serial) {
+    if (_nodeCommands > 0) _damage.addNode(serial, _nodeHash, _nodeBox);
+}
+
+bool Renderer::pushClip(const AffineTransform& nodeToDesign, const Size& size) {
     AffineTransform toPixels = _designToPixels.concat(nodeToDesign);
-    const Rect pixels = toPixels.applyToRect(Rect(Vec2(), node->getContentSize()));
+    const Rect pixels = toPixels.applyToRect(Rect(Vec2(), size));
     const float left = pixels.getMinX(), right = pixels.getMaxX(), top = pixels.getMinY(),
                 bottom = pixels.getMaxY();
     // Whole pixels, rounded, so a box on pixel edges clips exactly to them.
@@ -389,13 +338,6 @@ void Renderer::fillRect(const Rect& rect, const DrawState& state, const Color3B&
 }
 
 void Renderer::prepare(const Texture& picture) const { picture.textureFor(_sdl, _pictureDensity); }
-
-void Renderer::drawPart(Node* part, const DrawState& owner) {
-    if (!part || !part->isVisible()) return;
-    DrawState state{owner.transform.concat(part->nodeToParentTransform()),
-                    multiply(part->getOpacity(), owner.opacity), multiply(part->getColor(), owner.color)};
-    part->draw(*this, state);
-}
 
 // --- cheap blits and whole commands -----------------------------------------------
 

@@ -1,7 +1,8 @@
-// Draws a scene through SDL's 2D renderer: children sorted by (z-order, order
-// of arrival), negative z-orders before their parent, the rest after; opacity
-// and tint as displayed values; clipping nodes clip their children; the
-// design area letterboxed into the target by the view's show-all transform.
+// Draws a frame's list of pictures, texts and fills through SDL's 2D
+// renderer: opacity and tint as displayed values, clipped to the clip boxes
+// the list was built with, the design area mapped into the target by the
+// given design->pixel transform. A walk of a node tree builds the list
+// (scene/DrawTree.h): the renderer knows draw commands, not nodes.
 // Pictures are drawn in the variant nearest the mapping's pixels per point
 // (Texture.h); sizes and places stay in design points.
 // The desktop renders into a window, the headless runner into a software
@@ -33,8 +34,13 @@
 
 namespace engine {
 
-class Node;
-class View;
+// Where and how a node draws: its space, displayed opacity and tint.
+struct DrawState {
+    AffineTransform transform;  // node space -> design points of the window
+    uint8_t opacity = 255;      // displayed opacity
+    Color3B color;              // displayed tint
+};
+
 class Texture;
 class TextImage;
 class ScaledPictures;
@@ -59,14 +65,27 @@ class Renderer {
     // Replaces SDL_RenderPresent after each drawScene that drew anything.
     void setPresenter(Presenter presenter) { _presenter = std::move(presenter); }
 
-    // Draws the scene with the view's mapping (bars black), then presents what it drew.
-    void drawScene(Node* scene, const View& view);
-    // Draws the tree into whatever target is current, with an explicit design->pixel mapping, whole.
-    void drawTree(Node* root, const AffineTransform& designToPixels);
-    // As drawTree, with nothing drawn outside `clipInPixels` (the letterboxed design area).
-    void drawTree(Node* root, const AffineTransform& designToPixels, const Rect& clipInPixels);
-    // Maps design points of the window to pixels for this view (y flipped, bars offset).
-    static AffineTransform designToPixels(const View& view);
+    // --- the list: built by a walk of a tree, then drawn -----------------------
+    // Starts a list mapped by `designToPixels`, with nothing drawn outside
+    // `clipInPixels` where given (the letterboxed design area).
+    void beginList(const AffineTransform& designToPixels, const Rect* clipInPixels);
+    // Where an item stands in the draw order: its parent's place, its z-order
+    // and order of arrival. An item that moves in the order damages its box.
+    static uint64_t drawOrder(uint64_t parentOrder, int zOrder, uint64_t orderOfArrival);
+    // The commands drawn between beginItem and endItem are one item's (a
+    // node's), which the damage tracker knows by `serial`.
+    void beginItem(uint64_t order);
+    void endItem(uint64_t serial);
+    // Clips what follows to a box of `size` at `nodeToDesign`, inside the clip
+    // already set; false when the clip leaves nothing to draw. Pairs with popClip.
+    bool pushClip(const AffineTransform& nodeToDesign, const Size& size);
+    void popClip();
+    void endList();
+    // Draws the list as the frame (bars black): with damage tracking only where
+    // items changed since the last frame; then presents what it drew.
+    void drawFrame();
+    // Draws the whole list into whatever target is current.
+    void drawList();
     // Pixels per design point of the tree being drawn (the view's scale).
     float pixelsPerPoint() const;
 
@@ -76,16 +95,12 @@ class Renderer {
     size_t lastDrawCalls() const { return _drawCalls; }
 
     // Primitives for Node::draw; `rect` is in the node's own space, state maps it to design points.
-    void drawTexture(const Texture& texture, const Rect& rect, const struct DrawState& state, bool additive);
-    void drawText(const TextImage& text, const Rect& rect, const struct DrawState& state);
-    void fillRect(const Rect& rect, const struct DrawState& state, const Color3B& color, uint8_t opacity);
+    void drawTexture(const Texture& texture, const Rect& rect, const DrawState& state, bool additive);
+    void drawText(const TextImage& text, const Rect& rect, const DrawState& state);
+    void fillRect(const Rect& rect, const DrawState& state, const Color3B& color, uint8_t opacity);
     // Makes the picture's texture for the variant this renderer last drew
     // with, so the picture's first draw finds it ready.
     void prepare(const Texture& picture) const;
-    // Draws a node a widget owns but does not hold as a child (its picture, its
-    // title) inside the widget: in the widget's space, with the widget's
-    // displayed opacity and tint multiplied into the part's own.
-    void drawPart(Node* part, const struct DrawState& owner);
 
   private:
     // Also picks the picture variant this mapping draws.
@@ -110,11 +125,6 @@ class Renderer {
         size_t firstVertex = 0;         // quads: four in _vertices
     };
 
-    void build(Node* root, const AffineTransform& designToPixels, const Rect* clipInPixels);
-    void visit(Node* node, const AffineTransform& parentToDesign, uint64_t parentOrder);
-    // False when the clip leaves nothing to draw.
-    bool pushClip(Node* node, const AffineTransform& nodeToDesign);
-    void popClip();
     void addCommand(Command& command);
     void addQuadVertices(Command& command, const AffineTransform& toPixels, const Rect& rect);
     void hideCovered();
@@ -136,9 +146,8 @@ class Renderer {
     Presenter _presenter;
     AffineTransform _designToPixels;
     int _pictureDensity = 1;
-    SDL_Rect _target{};             // the target's pixels (its logical size where it has one)
-    std::vector<SDL_Rect> _clips;   // in pixels; nested clips are intersected
-    std::vector<Node*> _drawOrder;  // reused by every frame: children sorted for drawing
+    SDL_Rect _target{};            // the target's pixels (its logical size where it has one)
+    std::vector<SDL_Rect> _clips;  // in pixels; nested clips are intersected
     std::vector<Command> _commands;
     std::vector<SDL_Vertex> _vertices;
     // The node whose commands are being collected.

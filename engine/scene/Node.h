@@ -17,13 +17,7 @@ namespace engine {
 class Action;
 class DumpFields;
 class Renderer;
-
-// What the renderer hands a node when it draws it.
-struct DrawState {
-    AffineTransform transform;  // node space -> design points of the window
-    uint8_t opacity = 255;      // displayed opacity
-    Color3B color;              // displayed tint
-};
+struct DrawState;  // render/Renderer.h: where and how the walk draws a node
 
 class Node : public Ref {
   public:

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/render/Renderer.h"
+#include "engine/scene/DrawTree.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 
@@ -86,8 +87,8 @@ void Button::placeTitle() {
 }
 
 void Button::draw(Renderer& renderer, const DrawState& state) {
-    renderer.drawPart(_normal, state);
-    renderer.drawPart(_title, state);
+    drawPart(renderer, _normal, state);
+    drawPart(renderer, _title, state);
 }
 
 std::string Button::imageFile() const { return _normal ? _normal->getFile() : ""; }

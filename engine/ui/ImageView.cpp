@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/render/Renderer.h"
+#include "engine/scene/DrawTree.h"
 #include "engine/scene/Sprite.h"
 
 namespace engine {
@@ -43,6 +44,6 @@ void ImageView::setContentSize(const Size& size) {
     if (_image) _image->setPosition(size.width / 2, size.height / 2);
 }
 
-void ImageView::draw(Renderer& renderer, const DrawState& state) { renderer.drawPart(_image, state); }
+void ImageView::draw(Renderer& renderer, const DrawState& state) { drawPart(renderer, _image, state); }
 
 }  // namespace engine

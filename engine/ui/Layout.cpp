@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/render/Renderer.h"
+#include "engine/scene/DrawTree.h"
 #include "engine/scene/Sprite.h"
 
 namespace engine {
@@ -86,7 +87,7 @@ void Layout::draw(Renderer& renderer, const DrawState& state) {
         renderer.fillRect(Rect(Vec2(), getContentSize()), state, tinted,
                           multiply(_backgroundColorOpacity, state.opacity));
     }
-    renderer.drawPart(_backgroundImage, state);
+    drawPart(renderer, _backgroundImage, state);
 }
 
 }  // namespace engine

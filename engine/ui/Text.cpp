@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/render/Renderer.h"
+#include "engine/scene/DrawTree.h"
 
 namespace engine {
 
@@ -100,7 +101,7 @@ void Text::placeLabel() {
 void Text::draw(Renderer& renderer, const DrawState& state) {
     DrawState faded = state;
     faded.opacity = multiply(state.opacity, _textAlpha);
-    renderer.drawPart(_label, faded);
+    drawPart(renderer, _label, faded);
 }
 
 }  // namespace engine

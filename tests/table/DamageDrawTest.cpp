@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "PlayFixture.h"
+#include "engine/core/DrawScene.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/FrameDirty.h"
 
@@ -55,7 +56,7 @@ class DamageDrawTest : public ::testing::Test {
 
     void compareWithFullRedraw() {
         engine::Engine& engine = engine::Engine::getInstance();
-        full.renderer->drawScene(engine.getRunningScene(), *engine.getView());
+        engine::drawScene(*full.renderer, engine.getRunningScene(), *engine.getView());
         ++framesCompared;
         if (mismatches++ == 0 && !tracked.samePixels(full)) {
             IMG_SavePNG(tracked.surface, "/tmp/klondike-damage-tracked.png");

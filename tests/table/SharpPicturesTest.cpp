@@ -8,8 +8,8 @@
 #include <string>
 
 #include "GameHarness.h"
+#include "engine/core/RenderTarget.h"
 #include "engine/io/FileUtils.h"
-#include "engine/render/RenderTarget.h"
 #include "engine/render/Texture.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "FxFixture.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/DrawTree.h"
 
 using engine::ParticleSystem;
 
@@ -49,7 +50,7 @@ class ParticleSystemTest : public FxFixture {
         SDL_RenderClear(software);
         engine::Renderer renderer(software);
         engine::AffineTransform designToPixels{1, 0, 0, -1, 0, static_cast<float>(frame->h)};  // y up
-        renderer.drawTree(parent, designToPixels);
+        engine::drawTree(renderer, parent, designToPixels);
         SDL_RenderPresent(software);
         SDL_DestroyRenderer(software);
     }

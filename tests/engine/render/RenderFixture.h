@@ -17,6 +17,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/core/DrawScene.h"
 #include "engine/core/View.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Renderer.h"
@@ -97,7 +98,7 @@ class Frame {
         SDL_FreeSurface(_surface);
     }
 
-    void draw(Node* scene) { _renderer->drawScene(scene, _view); }
+    void draw(Node* scene) { drawScene(*_renderer, scene, _view); }
     Renderer& renderer() { return *_renderer; }
     // A pixel by its frame coordinates (top-left origin, y down).
     Pixel pixel(int x, int y) const { return pixelAt(_surface, x, y); }

@@ -1,7 +1,7 @@
 // Render to image: the scene drawn offscreen with the show-all mapping of the
 // design size, saved as PNG or JPEG in the writable directory.
 #include "engine/core/Engine.h"
-#include "engine/render/RenderTarget.h"
+#include "engine/core/RenderTarget.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Layout.h"
 #include "tests/engine/render/RenderFixture.h"

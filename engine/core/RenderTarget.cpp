@@ -1,4 +1,4 @@
-#include "engine/render/RenderTarget.h"
+#include "engine/core/RenderTarget.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -11,6 +11,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/DrawTree.h"
 
 namespace engine {
 
@@ -61,7 +62,7 @@ void RenderTarget::visit(Node* node) {
               design.width * scale, design.height * scale);
     AffineTransform designToPixels{scale, 0, 0, -scale, area.origin.x, area.origin.y + area.size.height};
     if (!_drawer) _drawer = std::make_unique<Renderer>(_renderer.get(), _surface.get());
-    _drawer->drawTree(node, designToPixels, area);
+    drawTree(*_drawer, node, designToPixels, area);
 }
 
 void RenderTarget::end() { SDL_RenderFlush(_renderer.get()); }
