@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "BenchGame.h"
-#include "engine/input/TouchDispatcher.h"
-#include "engine/io/LayoutReader.h"
+#include "engine/readers/LayoutReader.h"
 #include "engine/scene/FrameDirty.h"
+#include "engine/ui/TouchDispatcher.h"
 #include "ui/UIBaseLayer.h"
 
 namespace {

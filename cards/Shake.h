@@ -9,8 +9,8 @@
 // then y. Autoreleased; a running action is retained by the action manager.
 #pragma once
 
-#include "engine/action/Action.h"
 #include "engine/base/Types.h"
+#include "engine/scene/Action.h"
 
 class Shake : public engine::ActionInterval {
   public:

@@ -1,5 +1,5 @@
 // A layout file, built into a node tree and searched.
-#include "engine/io/LayoutReader.h"
+#include "engine/readers/LayoutReader.h"
 #include "FuzzSupport.h"
 #include "engine/scene/Node.h"
 

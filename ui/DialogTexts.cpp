@@ -1,7 +1,7 @@
 #include "ui/DialogTexts.h"
 
 #include "data/JsonManager.h"
-#include "engine/io/LayoutReader.h"
+#include "engine/readers/LayoutReader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 

@@ -6,7 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/core/Engine.h"
-#include "engine/io/LayoutReader.h"
+#include "engine/readers/LayoutReader.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"

@@ -15,7 +15,7 @@
 #include "engine/core/RenderTarget.h"
 #include "engine/fx/SkeletalAnimation.h"
 #include "engine/io/FileUtils.h"
-#include "engine/io/LayoutReader.h"
+#include "engine/readers/LayoutReader.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"

@@ -7,9 +7,9 @@
 #include <functional>
 #include <vector>
 
-#include "engine/action/Action.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
+#include "engine/scene/Action.h"
 
 namespace engine {
 

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <mutex>
 
-#include "engine/platform/Platform.h"
-
 namespace engine {
 
 namespace {
@@ -17,6 +15,13 @@ std::mutex& sinkMutex() {
 
 LogSink& sink() {
     static LogSink installed;
+    return installed;
+}
+
+void writeToStandardError(const LogLine& line) { std::fprintf(stderr, "%s\n", line.text.c_str()); }
+
+LogOutput& output() {
+    static LogOutput installed = writeToStandardError;
     return installed;
 }
 
@@ -39,7 +44,7 @@ void writeLine(const char* tag, const std::string& raw) {
         sink()(text);
         return;
     }
-    platform::writeLog({tag, message, text});
+    output()({tag, message, text});
 }
 
 bool isControl(unsigned char byte) { return byte < 0x20 || byte == 0x7f; }
@@ -99,6 +104,11 @@ void androidLog(const char* tag, const char* fmt, ...) {
 void setLogSink(LogSink newSink) {
     std::lock_guard<std::mutex> lock(sinkMutex());
     sink() = std::move(newSink);
+}
+
+void setLogOutput(LogOutput newOutput) {
+    std::lock_guard<std::mutex> lock(sinkMutex());
+    output() = newOutput ? newOutput : writeToStandardError;
 }
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 // "D/<tag>: <message>"), except that control characters are escaped: text
 // from outside, a link or a file name, can neither forge a line nor drive the
 // terminal. A test can install a sink that captures them.
+// The system's log is the platform's (platform::writeLog): the engine installs
+// it as the output when it starts, and lines before that go to standard error.
 #pragma once
 
 #include <cstddef>
@@ -27,5 +29,17 @@ std::string printable(std::string_view text, size_t maxBytes = std::string_view:
 // pass an empty function to go back to standard error. Thread-safe.
 using LogSink = std::function<void(const std::string& line)>;
 void setLogSink(LogSink sink);
+
+// One finished line. `tag` is the Android log tag of androidLog lines and
+// null for the engine's own; `text` is the line as a terminal shows it
+// ("D/<tag>: <message>", or the message alone).
+struct LogLine {
+    const char* tag;
+    const std::string& message;
+    const std::string& text;
+};
+// Where lines go while no sink is set. Thread-safe.
+using LogOutput = void (*)(const LogLine& line);
+void setLogOutput(LogOutput output);
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/DrawScene.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/FrameDirty.h"
 #include "engine/scene/Scene.h"
@@ -15,7 +16,11 @@ Engine& Engine::getInstance() {
     return *engine;
 }
 
-Engine::Engine() = default;
+// From here on the engine's lines go to the system's log.
+Engine::Engine() {
+    setLogOutput(platform::writeLog);
+    install(this);
+}
 
 void Engine::setView(std::unique_ptr<View> view) {
     _view = std::move(view);

@@ -10,20 +10,21 @@
 #include <functional>
 #include <memory>
 
-#include "engine/action/ActionManager.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/core/Application.h"
 #include "engine/core/View.h"
-#include "engine/input/TouchDispatcher.h"
+#include "engine/scene/ActionManager.h"
+#include "engine/scene/NodeServices.h"
 #include "engine/schedule/Scheduler.h"
+#include "engine/ui/TouchDispatcher.h"
 
 namespace engine {
 
 class Scene;
 class Renderer;
 
-class Engine {
+class Engine final : private NodeServices {
   public:
     static Engine& getInstance();
 
@@ -74,6 +75,10 @@ class Engine {
 
   private:
     Engine();
+    // What its nodes use: the engine installs itself as their services.
+    ActionManager& actionManager() override { return _actionManager; }
+    Scheduler& scheduler() override { return _scheduler; }
+    Size designSize() const override { return getWinSize(); }
 
     std::unique_ptr<View> _view;
     GraphicsContextAttributes _attributes;

@@ -10,7 +10,6 @@
 #include "engine/audio/AudioPlayer.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/Scene.h"
-#include "engine/ui/Widget.h"
 
 namespace engine {
 
@@ -122,9 +121,8 @@ void writeNodeDump(JsonWriter& writer, const Node& node) {
     writer.Bool(node.isVisible());
     writer.Key("opacity");
     writer.Int(node.getOpacity());
-    const auto* widget = dynamic_cast<const Widget*>(&node);
     writer.Key("touch");
-    writer.Bool(widget && widget->isTouchEnabled());
+    writer.Bool(node.takesTouches());
     if (const std::string image = node.imageFile(); !image.empty()) writeString(writer, "image", image);
     if (node.hasText()) writeString(writer, "text", node.text());
     writeActionTags(writer, node);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/platform/Device.h"
 
 struct SDL_RWops;
@@ -21,15 +22,8 @@ namespace engine::platform {
 // the app, read through SDL; the desktop has none (null).
 SDL_RWops* openPackagedAsset(const std::string& name);
 
-// One finished log line. `tag` is the Android log tag of androidLog lines and
-// null for the engine's own; `text` is the line as a terminal shows it
-// ("D/<tag>: <message>", or the message alone).
-struct LogLine {
-    const char* tag;
-    const std::string& message;
-    const std::string& text;
-};
-// Standard error on the desktop, the Android log (debug priority) there.
+// The system's log, the engine log's output (base/Log.h): standard error on
+// the desktop, the Android log (debug priority) there.
 void writeLog(const LogLine& line);
 
 // Where the app keeps its files when the host names no folder: on the desktop

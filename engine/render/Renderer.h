@@ -57,12 +57,12 @@ class Renderer {
     Renderer& operator=(const Renderer&) = delete;
     SDL_Renderer* sdl() const { return _sdl; }
 
-    // Redraw only what changed from one drawScene to the next (the target must keep its pixels).
+    // Redraw only what changed from one drawn frame to the next (the target must keep its pixels).
     void setDamageTracking(bool enabled);
     bool isDamageTracking() const { return _tracking; }
-    // The next drawScene draws everything (the target's pixels were lost).
+    // The next frame draws everything (the target's pixels were lost).
     void invalidate() { _damage.invalidate(); }
-    // Replaces SDL_RenderPresent after each drawScene that drew anything.
+    // Replaces SDL_RenderPresent after each drawFrame that drew anything.
     void setPresenter(Presenter presenter) { _presenter = std::move(presenter); }
 
     // --- the list: built by a walk of a tree, then drawn -----------------------
@@ -89,7 +89,7 @@ class Renderer {
     // Pixels per design point of the tree being drawn (the view's scale).
     float pixelsPerPoint() const;
 
-    // What the last drawScene did: the rectangles it drew (target pixels) and
+    // What the last drawFrame did: the rectangles it drew (target pixels) and
     // the SDL draw calls it made.
     const std::vector<SDL_Rect>& lastDrawn() const { return _drawn; }
     size_t lastDrawCalls() const { return _drawCalls; }

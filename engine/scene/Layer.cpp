@@ -1,13 +1,13 @@
 #include "engine/scene/Layer.h"
 
-#include "engine/core/Engine.h"
+#include "engine/scene/NodeServices.h"
 
 namespace engine {
 
 Layer* Layer::create() { return initAndAutorelease(new (std::nothrow) Layer()); }
 
 bool Layer::init() {
-    setContentSize(Engine::getInstance().getWinSize());
+    setContentSize(NodeServices::current().designSize());
     return true;
 }
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/action/Action.h"
-#include "engine/core/Engine.h"
+#include "engine/scene/Action.h"
+#include "engine/scene/ActionManager.h"
 #include "engine/scene/FrameDirty.h"
+#include "engine/scene/NodeServices.h"
+#include "engine/schedule/Scheduler.h"
 
 namespace engine {
 
@@ -17,8 +19,8 @@ uint64_t nextOrderOfArrival() {
     return ++counter;
 }
 
-ActionManager& actions() { return Engine::getInstance().getActionManager(); }
-Scheduler& scheduler() { return Engine::getInstance().getScheduler(); }
+ActionManager& actions() { return NodeServices::current().actionManager(); }
+Scheduler& scheduler() { return NodeServices::current().scheduler(); }
 
 }  // namespace
 

@@ -145,6 +145,8 @@ class Node : public Ref {
     virtual bool clipsChildren() const { return false; }
     // The kind written as "type" in the scene dump.
     virtual const char* typeName() const { return "Node"; }
+    // Whether touches reach it ("touch" in the scene dump): widgets with touch enabled.
+    virtual bool takesTouches() const { return false; }
     // The picture file as requested, "" when none.
     virtual std::string imageFile() const { return ""; }
     // The text shown, when the node has one.

@@ -1,13 +1,13 @@
 #include "engine/scene/Scene.h"
 
-#include "engine/core/Engine.h"
+#include "engine/scene/NodeServices.h"
 
 namespace engine {
 
 Scene* Scene::create() { return initAndAutorelease(new (std::nothrow) Scene()); }
 
 bool Scene::init() {
-    setContentSize(Engine::getInstance().getWinSize());
+    setContentSize(NodeServices::current().designSize());
     return true;
 }
 

@@ -1,7 +1,7 @@
 #include "engine/ui/Widget.h"
 
 #include "engine/base/RefPtr.h"
-#include "engine/core/Engine.h"
+#include "engine/ui/TouchDispatcher.h"
 
 namespace engine {
 
@@ -15,7 +15,7 @@ void Widget::setTouchEnabled(bool enabled) {
     if (_touchEnabled == enabled) return;
     _touchEnabled = enabled;
     // A widget that stops taking touches lets go of the one it holds.
-    if (!enabled) Engine::getInstance().getTouchDispatcher().dropWidget(this);
+    if (!enabled) dropTouch();
 }
 
 bool Widget::hitTest(const Vec2& worldPoint) const {
@@ -48,8 +48,12 @@ void Widget::dispatchTouch(TouchEventType type, const Vec2& worldPoint) {
     listener(this, type);
 }
 
+void Widget::dropTouch() {
+    if (_touchHolder) _touchHolder->dropWidget(this);
+}
+
 void Widget::cleanup() {
-    Engine::getInstance().getTouchDispatcher().dropWidget(this);
+    dropTouch();
     Node::cleanup();
 }
 

@@ -1,4 +1,4 @@
-// A node that can receive touches. The touch dispatcher (input/TouchDispatcher)
+// A node that can receive touches. The touch dispatcher (ui/TouchDispatcher)
 // decides who gets a touch; a widget only says whether a point hits it and
 // reports the phases to its listener. Default anchor (0.5, 0.5).
 #pragma once
@@ -10,6 +10,8 @@
 namespace engine {
 
 enum class TouchEventType { Began, Moved, Ended, Canceled };
+
+class TouchDispatcher;
 
 class Widget : public Node {
   public:
@@ -37,12 +39,18 @@ class Widget : public Node {
     void dispatchTouch(TouchEventType type, const Vec2& worldPoint);
 
     const char* typeName() const override { return "Widget"; }
+    bool takesTouches() const override { return _touchEnabled; }
     void cleanup() override;
 
   protected:
     Widget();
 
   private:
+    friend class TouchDispatcher;  // sets _touchHolder while the widget holds its touch
+    // Lets go of the touch this widget holds, if any.
+    void dropTouch();
+
+    TouchDispatcher* _touchHolder = nullptr;  // the dispatcher whose touch this widget holds
     bool _touchEnabled = false;
     bool _swallowTouches = true;
     TouchListener _listener;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "GameHarness.h"
-#include "engine/io/LayoutReader.h"
+#include "engine/readers/LayoutReader.h"
 #include "engine/ui/Button.h"
 
 namespace table_test {

@@ -12,7 +12,7 @@
 
 #include "ArchiveFixture.h"
 #include "engine/fx/SkeletalAnimation.h"
-#include "engine/io/LayoutReader.h"
+#include "engine/readers/LayoutReader.h"
 #include "engine/ui/Layout.h"
 #include "ui/UIOver.h"
 

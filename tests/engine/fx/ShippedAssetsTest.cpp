@@ -7,7 +7,7 @@
 #include "FxFixture.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/SkeletalAnimation.h"
-#include "engine/io/LayoutReader.h"
+#include "engine/readers/LayoutReader.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "engine/io/LayoutReader.h"
+#include "engine/readers/LayoutReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/input/TouchDispatcher.h"
+#include "engine/ui/TouchDispatcher.h"
 
 #include <algorithm>
 
@@ -36,7 +36,9 @@ bool isUnder(const Node* scene, const Node* node) {
 }  // namespace
 
 TouchDispatcher::TouchDispatcher() = default;
-TouchDispatcher::~TouchDispatcher() = default;
+TouchDispatcher::~TouchDispatcher() {
+    for (Widget* widget : _holders) widget->_touchHolder = nullptr;
+}
 
 void TouchDispatcher::touchBegan(Node* scene, const Vec2& point) {
     if (_touching) touchCancelled(point);  // one touch at a time
@@ -51,6 +53,7 @@ void TouchDispatcher::touchBegan(Node* scene, const Vec2& point) {
         // A widget an earlier handler has removed from the scene no longer takes touches.
         if (!isUnder(scene, widget)) continue;
         _holders.push_back(widget);
+        widget->_touchHolder = this;
         const bool swallows = widget->isSwallowTouches();
         widget->dispatchTouch(TouchEventType::Began, point);
         if (swallows) break;
@@ -77,6 +80,7 @@ void TouchDispatcher::finish(const Vec2& point, bool cancelled) {
     // Kept to the end of the walk, so a handler may remove any of them.
     std::vector<RefPtr<Widget>> holders;
     holders.swap(_holders);
+    for (Widget* widget : holders) widget->_touchHolder = nullptr;
     for (Widget* widget : holders) {
         // Ended only when the point lies on the widget as it stands now.
         const bool onWidget =
@@ -88,6 +92,7 @@ void TouchDispatcher::finish(const Vec2& point, bool cancelled) {
 void TouchDispatcher::dropWidget(Widget* widget) {
     auto it = std::find(_holders.begin(), _holders.end(), widget);
     if (it == _holders.end()) return;
+    (*it)->_touchHolder = nullptr;
     _holders.erase(it);
 }
 

@@ -28,7 +28,7 @@ class TouchDispatcher {
     // The system took the touch away: every holder gets Canceled.
     void touchCancelled(const Vec2& point);
     bool isTouching() const { return _touching; }
-    // Called when a widget's touch is disabled or it leaves the scene.
+    // The widget gets no more events of this touch (its touch was disabled or it left the scene).
     void dropWidget(Widget* widget);
 
   private:
