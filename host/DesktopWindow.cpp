@@ -12,6 +12,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/scene/FrameDirty.h"
 #include "engine/scene/Scene.h"
+#include "host/DisplayConnection.h"
 #include "host/GameFiles.h"
 #include "host/KeyShortcuts.h"
 
@@ -270,21 +271,51 @@ void DesktopWindow::setWindowIcon() {
 void DesktopWindow::rememberPlacement() {
     constexpr Uint32 kNotPlain =
         SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED;
-    if (!_window || (SDL_GetWindowFlags(_window.get()) & kNotPlain)) return;
+    if (!_window || _coveringScreen || (SDL_GetWindowFlags(_window.get()) & kNotPlain)) return;
     WindowPlacement now{.frameWidth = _frameWidth, .frameHeight = _frameHeight};
     SDL_GetWindowPosition(_window.get(), &now.x, &now.y);
     SDL_GetWindowSize(_window.get(), &now.width, &now.height);
+    // The place asked for at the next launch is that of the window manager's frame around the window
+    // (its title bar and borders), so it is the frame's place that is kept, not the window's.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(_window.get(), &top, &left, &bottom, &right) == 0) {
+        now.x -= left;
+        now.y -= top;
+    }
     if (_placement == now) return;
     _placement = now;
     writeWindowPlacement(_dataDir, now);
 }
 
 void DesktopWindow::toggleFullScreen() {
-    const bool fullScreen = SDL_GetWindowFlags(_window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (SDL_SetWindowFullscreen(_window.get(), fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-        engine::log("klondike: cannot change to full screen (%s)", SDL_GetError());
+    if (_coveringScreen) {
+        uncoverScreen();
+    } else if (!isWindowManaged(_window.get())) {
+        coverScreen();
+    } else {
+        const bool fullScreen = SDL_GetWindowFlags(_window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (SDL_SetWindowFullscreen(_window.get(), fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            engine::log("klondike: cannot change to full screen (%s)", SDL_GetError());
+        }
     }
     engine::markFrameDirty();
+}
+
+// With no window manager to ask, the window itself takes the whole screen it is on.
+void DesktopWindow::coverScreen() {
+    SDL_Rect screen;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(_window.get())), &screen) != 0) return;
+    SDL_GetWindowPosition(_window.get(), &_uncovered.x, &_uncovered.y);
+    SDL_GetWindowSize(_window.get(), &_uncovered.w, &_uncovered.h);
+    _coveringScreen = true;
+    SDL_SetWindowPosition(_window.get(), screen.x, screen.y);
+    SDL_SetWindowSize(_window.get(), screen.w, screen.h);
+}
+
+void DesktopWindow::uncoverScreen() {
+    _coveringScreen = false;
+    SDL_SetWindowSize(_window.get(), _uncovered.w, _uncovered.h);
+    SDL_SetWindowPosition(_window.get(), _uncovered.x, _uncovered.y);
 }
 
 bool DesktopWindow::frameToDesign(int x, int y, engine::Vec2& designPoint) const {

@@ -56,7 +56,10 @@ class DesktopWindow : public FrameDriver {
     void setWindowIcon();
     // Kept while the window is a plain window: a full-screen or maximised size is no size to come back to.
     void rememberPlacement();
+    // Full screen as the window manager gives it, or without one the window's own cover of the screen.
     void toggleFullScreen();
+    void coverScreen();
+    void uncoverScreen();
     // A frame pixel (as SDL reports the mouse through the logical size) in design points;
     // false when it lies outside the design area.
     bool frameToDesign(int x, int y, engine::Vec2& designPoint) const;
@@ -71,6 +74,8 @@ class DesktopWindow : public FrameDriver {
     std::optional<WindowPlacement> _placement;  // as read at start, then as last written
     bool _touching = false;
     bool _minimised = false;
+    bool _coveringScreen = false;  // full screen without a window manager
+    SDL_Rect _uncovered{};         // the window's place before it covered the screen
     Uint64 _lastFrame = 0;
     Uint64 _nextFrame = 0;
 };

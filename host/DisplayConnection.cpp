@@ -1,6 +1,7 @@
 #include "host/DisplayConnection.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cstdlib>
 
@@ -28,8 +29,9 @@ bool connectToDisplay(std::string& problem) {
         // one.
         std::string drivers;
         for (const DisplayDriver& display : kDisplayDrivers) {
-            if (isSet(display.variable))
-                drivers += (drivers.empty() ? "" : ",") + std::string(display.driver);
+            if (!isSet(display.variable)) continue;
+            if (!drivers.empty()) drivers += ',';
+            drivers += display.driver;
         }
         if (drivers.empty()) {
             problem = "neither DISPLAY nor WAYLAND_DISPLAY is set";
@@ -45,6 +47,25 @@ bool connectToDisplay(std::string& problem) {
         return false;
     }
     return true;
+}
+
+bool isWindowManaged(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    // A running window manager names its check window on the root window (EWMH).
+    Display* display = info.info.x11.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool named = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                                          &type, &format, &count, &after, &data) == Success &&
+                       data && count == 1;
+    if (data) XFree(data);
+    return named;
 }
 
 }  // namespace host

@@ -3,6 +3,8 @@
 // driver that draws nowhere, and the game would run invisibly.
 #pragma once
 
+#include <SDL.h>
+
 #include <string>
 
 namespace host {
@@ -11,5 +13,10 @@ namespace host {
 // when set, is the user's own choice and is left to SDL). False, with the
 // problem in a few words, when there is no display to show a window on.
 bool connectToDisplay(std::string& problem);
+
+// Whether a window manager looks after the window: under X11 only when one runs
+// on the display (a bare X server places and sizes windows as asked, and no one
+// answers a request for full screen); a Wayland compositor always does.
+bool isWindowManaged(SDL_Window* window);
 
 }  // namespace host

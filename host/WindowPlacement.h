@@ -10,8 +10,9 @@
 namespace host {
 
 struct WindowPlacement {
-    int frameWidth = 0, frameHeight = 0;      // the device frame the window showed
-    int x = 0, y = 0, width = 0, height = 0;  // in screen coordinates
+    int frameWidth = 0, frameHeight = 0;  // the device frame the window showed
+    int x = 0, y = 0;           // the outer corner of the window manager's frame, in screen coordinates
+    int width = 0, height = 0;  // the window's own size, in screen coordinates
 
     bool operator==(const WindowPlacement&) const = default;
 };

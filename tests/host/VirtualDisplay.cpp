@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -70,6 +71,10 @@ bool socketExists(int number) { return std::filesystem::exists("/tmp/.X11-unix/X
 }  // namespace
 
 VirtualDisplay::~VirtualDisplay() {
+    if (_windowManager > 0) {
+        kill(_windowManager, SIGTERM);
+        waitpid(_windowManager, nullptr, 0);
+    }
     if (_display) _api->closeDisplay(static_cast<Display*>(_display));
     if (_server > 0) {
         kill(_server, SIGTERM);
@@ -119,6 +124,42 @@ bool VirtualDisplay::start(int width, int height, std::string& why) {
     }
     if (!_display) why = "Xvfb did not start (is it installed?)";
     return _display != nullptr;
+}
+
+bool VirtualDisplay::startWindowManager(std::string& why) {
+    if (std::system("command -v openbox >/dev/null 2>&1") != 0) {
+        why = "openbox is not installed";
+        return false;
+    }
+    const std::string display = ":" + std::to_string(_number);
+    _windowManager = fork();
+    if (_windowManager == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+        setenv("DISPLAY", display.c_str(), 1);
+        execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // It is running once it names itself on the root window.
+    auto* x = static_cast<Display*>(_display);
+    const Atom check = _api->internAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (_api->getWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, AnyPropertyType, &type,
+                                    &format, &count, &after, &data) == Success &&
+            data) {
+            _api->freeMemory(data);
+            if (count > 0) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    why = "openbox did not start";
+    return false;
 }
 
 bool VirtualDisplay::findTopWindow(WindowGeometry& geometry, int timeoutSeconds) {

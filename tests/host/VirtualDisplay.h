@@ -24,6 +24,9 @@ class VirtualDisplay {
 
     // Starts Xvfb on a free display number and connects; false (with `why`) when it cannot.
     bool start(int width, int height, std::string& why);
+    // Runs openbox on the display (after start); false (with `why`) when it cannot. Under a window
+    // manager the top windows are its frames, each holding a program's window.
+    bool startWindowManager(std::string& why);
     // "DISPLAY=:N" for the programs that should show on it.
     std::string environmentEntry() const { return "DISPLAY=:" + std::to_string(_number); }
 
@@ -55,6 +58,7 @@ class VirtualDisplay {
     void* _display = nullptr;
     unsigned long _topWindow = 0;
     pid_t _server = -1;
+    pid_t _windowManager = -1;
     int _number = 0;
 };
 

@@ -1,7 +1,8 @@
 // The desktop window under a virtual X server: a few real frames and a
 // screenshot at the frame's size whatever the window's size; the mouse through
 // the letterbox; the keys reaching the toolbar's handlers and the back key;
-// the window's title and icon; its place kept across runs; no display at all.
+// the window's title and icon; its place kept across runs, with a window
+// manager and without; full screen; no display at all.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -92,22 +93,22 @@ TEST_F(WindowTest, MouseClicksReachTheTableThroughTheLetterboxAlsoAfterAResize) 
     EXPECT_EQ(klondike.finish(), 0);
 }
 
-// The frame as the window should show it: `frame` (ARGB8888, 640 x 1136) scaled
-// into the letterbox, compared block by block (averages of 16 x 16 window
-// pixels, so that smoothing and a sampling a pixel off at a card's edge pass,
-// while a part of the window left unshown does not); the blocks that differ.
+// The frame as the window should show it: `frame` (ARGB8888) scaled into the
+// letterbox, compared block by block (averages of 16 x 16 window pixels, so
+// that smoothing and a sampling a pixel off at a card's edge pass, while a
+// part of the window left unshown does not); the blocks that differ.
 int blocksUnlike(const std::vector<uint32_t>& window, int width, int height, const SDL_Surface* frame) {
-    const double scale = std::min(width / 640.0, height / 1136.0);
-    const double left = (width - 640 * scale) / 2, top = (height - 1136 * scale) / 2;
+    const double scale = std::min(double(width) / frame->w, double(height) / frame->h);
+    const double left = (width - frame->w * scale) / 2, top = (height - frame->h * scale) / 2;
     constexpr int kBlock = 16;
     int unlike = 0;
-    for (int by = int(top) + kBlock; by + 2 * kBlock < int(top + 1136 * scale); by += kBlock) {
-        for (int bx = int(left) + kBlock; bx + 2 * kBlock < int(left + 640 * scale); bx += kBlock) {
+    for (int by = int(top) + kBlock; by + 2 * kBlock < int(top + frame->h * scale); by += kBlock) {
+        for (int bx = int(left) + kBlock; bx + 2 * kBlock < int(left + frame->w * scale); bx += kBlock) {
             long shown[3] = {}, wanted[3] = {};
             for (int y = by; y < by + kBlock; ++y) {
                 for (int x = bx; x < bx + kBlock; ++x) {
-                    const int fx = std::clamp(int((x + 0.5 - left) / scale), 0, 639);
-                    const int fy = std::clamp(int((y + 0.5 - top) / scale), 0, 1135);
+                    const int fx = std::clamp(int((x + 0.5 - left) / scale), 0, frame->w - 1);
+                    const int fy = std::clamp(int((y + 0.5 - top) / scale), 0, frame->h - 1);
                     const uint32_t want =
                         static_cast<const uint32_t*>(frame->pixels)[size_t(fy) * (frame->pitch / 4) + fx];
                     const uint32_t have = window[size_t(y) * width + x];
@@ -125,6 +126,21 @@ int blocksUnlike(const std::vector<uint32_t>& window, int width, int height, con
             }
         }
     }
+    return unlike;
+}
+
+// The window's pixels against a screenshot of the same frame; -1 when either cannot be read.
+int blocksUnlikeScreenshot(VirtualDisplay& display, const std::string& shot) {
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    if (!display.captureTopWindow(pixels, width, height)) return -1;
+    SDL_Surface* loaded = IMG_Load(shot.c_str());
+    if (!loaded) return -1;
+    SDL_Surface* frame = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!frame) return -1;
+    const int unlike = blocksUnlike(pixels, width, height, frame);
+    SDL_FreeSurface(frame);
     return unlike;
 }
 
@@ -149,16 +165,7 @@ TEST_F(WindowTest, TheWindowShowsTheFrameOnBothDrawingPaths) {
         auto [x, y] = onScreen(window, stockX, stockY);
         display.clickLeftButton(x, y);
         ASSERT_TRUE(dumpAfter(klondike, "frames 60\nscreenshot " + shot, drawn));
-        std::vector<uint32_t> pixels;
-        int width = 0, height = 0;
-        ASSERT_TRUE(display.captureTopWindow(pixels, width, height));
-        SDL_Surface* loaded = IMG_Load(shot.c_str());
-        ASSERT_NE(loaded, nullptr);
-        SDL_Surface* frame = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(loaded);
-        ASSERT_NE(frame, nullptr);
-        EXPECT_EQ(blocksUnlike(pixels, width, height, frame), 0);
-        SDL_FreeSurface(frame);
+        EXPECT_EQ(blocksUnlikeScreenshot(display, shot), 0);
         EXPECT_EQ(klondike.finish(), 0);
     }
 }
@@ -489,7 +496,7 @@ void runWindowUntilClosed(VirtualDisplay& display, const std::vector<std::string
     EXPECT_EQ(klondike.finish(), 0);
 }
 
-TEST_F(WindowTest, TheWindowComesBackWhereItWasLeftButNotAtItsFullScreenSize) {
+TEST_F(WindowTest, TheWindowComesBackWhereItWasLeft) {
     VirtualDisplay display;
     std::string why;
     if (!display.start(1280, 1024, why)) GTEST_SKIP() << why;
@@ -503,16 +510,6 @@ TEST_F(WindowTest, TheWindowComesBackWhereItWasLeftButNotAtItsFullScreenSize) {
         display.resizeTopWindow(left.width, left.height);
         rapidjson::Document dump;
         ASSERT_TRUE(dumpAfter(klondike, "frames 10", dump));
-        // Full screen: with no window manager on the server the screen is not filled, so the test
-        // fills it as one would. That size is no size to come back to.
-        display.movePointer(left.x + 50, left.y + 50);
-        display.tapKey("F11");
-        ASSERT_TRUE(dumpAfter(klondike, "frames 10", dump));
-        display.moveTopWindow(0, 0);
-        display.resizeTopWindow(1280, 1024);
-        ASSERT_TRUE(dumpAfter(klondike, "frames 10", dump));
-        ASSERT_TRUE(display.findTopWindow(window));
-        EXPECT_EQ(window.width, 1280);
     });
     const auto kept = readFile(path("data/window.txt"));
     EXPECT_EQ(kept, "640 1136 100 40 400 700\n");
@@ -535,6 +532,75 @@ TEST_F(WindowTest, TheWindowComesBackWhereItWasLeftButNotAtItsFullScreenSize) {
         runWindowUntilClosed(display, arguments, [&](Interactive&, WindowGeometry& window) {
             EXPECT_EQ(window.height, fittedHeight) << damaged;
         });
+    }
+}
+
+// Without a window manager nobody answers a request for full screen: F11 still
+// fills the screen with the letterboxed table, and F11 again brings the window
+// back as it was, the only size and place kept.
+TEST_F(WindowTest, FullScreenWithoutAWindowManagerFillsTheScreenAndComesBack) {
+    VirtualDisplay display;
+    std::string why;
+    if (!display.start(1280, 1024, why)) GTEST_SKIP() << why;
+    const std::vector<std::string> arguments = {"--script",           "-",          "--assets",
+                                                KLONDIKE_TEST_ASSETS, "--data-dir", path("data")};
+    const WindowGeometry left{100, 40, 400, 700};
+    runWindowUntilClosed(display, arguments, [&](Interactive& klondike, WindowGeometry& window) {
+        display.moveTopWindow(left.x, left.y);
+        display.resizeTopWindow(left.width, left.height);
+        rapidjson::Document dump;
+        ASSERT_TRUE(dumpAfter(klondike, "frames 10", dump));
+        display.movePointer(left.x + 50, left.y + 50);
+        display.tapKey("F11");
+        const std::string shot = path("full.png");
+        ASSERT_TRUE(dumpAfter(klondike, "frames 20\nscreenshot " + shot, dump));
+        ASSERT_TRUE(display.findTopWindow(window));
+        EXPECT_EQ(std::tie(window.x, window.y, window.width, window.height), std::tuple(0, 0, 1280, 1024));
+        EXPECT_EQ(blocksUnlikeScreenshot(display, shot), 0);
+        display.tapKey("F11");
+        ASSERT_TRUE(dumpAfter(klondike, "frames 20", dump));
+        ASSERT_TRUE(display.findTopWindow(window));
+        EXPECT_EQ(std::tie(window.x, window.y, window.width, window.height),
+                  std::tie(left.x, left.y, left.width, left.height));
+    });
+    EXPECT_EQ(readFile(path("data/window.txt")), "640 1136 100 40 400 700\n");
+}
+
+// A window manager puts a frame with a title bar around the window: the place
+// kept must be the one the next launch asks for, or the window creeps down by
+// the title bar at every launch. Its full screen is never kept.
+TEST_F(WindowTest, UnderAWindowManagerTheWindowComesBackWhereItWasLeft) {
+    VirtualDisplay display;
+    std::string why;
+    if (!display.start(1280, 1024, why) || !display.startWindowManager(why)) GTEST_SKIP() << why;
+    std::vector<WindowGeometry> framed;
+    std::vector<std::string> kept;
+    for (int launch = 0; launch < 3; ++launch) {
+        Interactive klondike({"--script", "-", "--assets", KLONDIKE_TEST_ASSETS, "--data-dir", path("data")},
+                             {display.environmentEntry(), "SDL_AUDIODRIVER=dummy"});
+        rapidjson::Document dump;
+        ASSERT_TRUE(dumpAfter(klondike, "frames 30", dump));
+        WindowGeometry frame;
+        ASSERT_TRUE(display.findTopWindow(frame));
+        framed.push_back(frame);
+        if (launch == 0) {
+            // Full screen is the window manager's, and no size to come back to.
+            display.tapKey("F11");
+            ASSERT_TRUE(dumpAfter(klondike, "frames 30", dump));
+            WindowGeometry full;
+            ASSERT_TRUE(display.findTopWindow(full));
+            EXPECT_EQ(std::tie(full.x, full.y, full.width, full.height), std::tuple(0, 0, 1280, 1024));
+            display.tapKey("F11");
+            ASSERT_TRUE(dumpAfter(klondike, "frames 30", dump));
+        }
+        klondike.writeLine("quit");
+        EXPECT_EQ(klondike.finish(), 0);
+        kept.push_back(readFile(path("data/window.txt")));
+    }
+    for (size_t launch = 1; launch < framed.size(); ++launch) {
+        SCOPED_TRACE("launch " + std::to_string(launch + 1));
+        EXPECT_EQ(std::tie(framed[launch].x, framed[launch].y), std::tie(framed[0].x, framed[0].y));
+        EXPECT_EQ(kept[launch], kept[0]);
     }
 }
 
