@@ -4,6 +4,8 @@
 
 namespace pileposition {
 
+using namespace cardids;
+
 namespace {
 
 bool allFacing(const Pile& pile, bool up) {
@@ -68,6 +70,8 @@ bool isLegalPosition(const Piles& piles) {
 }  // namespace pileposition
 
 namespace stockcycle {
+
+using namespace cardids;
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 namespace pileposition {
 
-using namespace cardids;
+using cardids::kSlotCount;
 
 struct PileCard {
     int id = -1;

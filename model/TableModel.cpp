@@ -6,6 +6,8 @@
 
 namespace tablemodel {
 
+using namespace cardids;
+
 namespace {
 
 bool isFoundationSlot(int slot) { return slot >= kFirstFoundationSlot && slot <= kLastFoundationSlot; }

@@ -15,7 +15,9 @@
 
 namespace tablemodel {
 
-using namespace cardids;
+using cardids::isRed;
+using cardids::rankOf;
+using cardids::suitOf;
 using pileposition::Pile;
 using pileposition::PileCard;
 using pileposition::Piles;

@@ -12,6 +12,7 @@
 
 namespace {
 
+using namespace cardids;
 using namespace tablemodel;
 
 constexpr int kFirstColumn = kFirstTableauSlot;
