@@ -49,8 +49,14 @@ bool isSpace(char32_t code) { return code == ' ' || code == '\t'; }
 
 // Punctuation that must not begin a line: it stays with the character before it.
 bool closesPhrase(char32_t code) {
-    static const std::u32string kClosing = U"，。、；：！？）》」』】〉”’,.;:!?)";
+    static const std::u32string kClosing = U"，。、；：！？）》」』】〕〉］｝”’,.;:!?)]}";
     return kClosing.find(code) != std::u32string::npos;
+}
+
+// Punctuation that must not end a line: it stays with the character after it.
+bool opensPhrase(char32_t code) {
+    static const std::u32string kOpening = U"（《「『【〔〈［｛“‘([{";
+    return kOpening.find(code) != std::u32string::npos;
 }
 
 }  // namespace
@@ -117,16 +123,24 @@ void TextLayout::splitLines() {
     }
 }
 
-// Where the word (or space run, or single CJK character) starting at i ends.
+// Where the token starting at i ends: a word, a space run or a single CJK
+// character, with the opening brackets before it and the closing punctuation
+// after it, so that no line ends on an opening bracket or begins with a closing mark.
 size_t TextLayout::tokenEnd(size_t i, size_t last) const {
-    char32_t first = _glyphs[i].code;
-    size_t end = i + 1;
+    size_t end = i;
+    while (end < last && opensPhrase(_glyphs[end].code)) ++end;
+    if (end == last || (end > i && isSpace(_glyphs[end].code))) return end;
+    const char32_t first = _glyphs[end].code;
+    ++end;
     if (breaksAnywhere(first)) {
         while (end < last && closesPhrase(_glyphs[end].code)) ++end;
         return end;
     }
-    bool space = isSpace(first);
+    const bool space = isSpace(first);
     while (end < last && isSpace(_glyphs[end].code) == space && !breaksAnywhere(_glyphs[end].code)) ++end;
+    if (!space) {
+        while (end < last && closesPhrase(_glyphs[end].code)) ++end;
+    }
     return end;
 }
 

@@ -1,8 +1,9 @@
 // Lays text out in lines: decodes UTF-8 (a malformed byte shows as U+FFFD),
 // gives each character the font that has it (the CJK fallback for Chinese),
 // and breaks lines at '\n' and, with a wrap width, greedily between words,
-// between any two CJK characters and, for a word wider than the whole line,
-// between characters. Widths are in pixels of the fonts given. The layout
+// between any two CJK characters (an opening bracket staying with what
+// follows it, closing punctuation with what precedes it) and, for a word
+// wider than the whole line, between characters. Widths are in pixels of the fonts given. The layout
 // keeps the fonts' pointers but does not own them (Font.h keeps them open).
 #pragma once
 

@@ -28,6 +28,7 @@ class Label : public Node {
     void setTextColor(const Color3B& color) { setColor(color); }
     // Wraps the text inside this width (0 = one line per '\n').
     void setWrapWidth(float width);
+    float getWrapWidth() const { return _wrapWidth; }
     void setAlignment(TextAlignment alignment);
 
     void draw(Renderer& renderer, const DrawState& state) override;

@@ -3,10 +3,13 @@
 // the text area on every layout; a help table without a page.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "SettingsFixture.h"
 #include "data/JsonManager.h"
+#include "engine/render/Font.h"
+#include "engine/render/TextLayout.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -93,6 +96,35 @@ TEST(SettingsHelpTest, BothPagesWrapAndDragIntoViewOnEveryLayout) {
             scroll(table, -300, 8);
             EXPECT_LE(worldBox(first).getMaxY(), area.getMaxY());
             EXPECT_GT(worldBox(first).getMaxY(), area.getMaxY() - 40);
+        }
+    }
+}
+
+// The Chinese pages as they are laid out on every layout: no line ends on an
+// opening bracket, none begins with closing punctuation.
+TEST(SettingsHelpTest, ChineseLinesKeepBracketsAndPunctuationWithTheirText) {
+    const std::u32string opening = U"（「《“", closing = U"）」》”，。、；：！？";
+    for (engine::Size frame : {engine::Size{640, 1136}, engine::Size{640, 960}, engine::Size{768, 1024}}) {
+        SCOPED_TRACE(std::to_string(int(frame.width)) + "x" + std::to_string(int(frame.height)));
+        SettingsTable table(frame, engine::Language::Chinese);
+        openHelp(table);
+        for (int tag : {kPageOne, kPageTwo}) {
+            auto* page = dynamic_cast<engine::Text*>(table.widget(kHelpTag, tag));
+            ASSERT_NE(page, nullptr);
+            const engine::Label* label = page->getLabel();
+            ASSERT_GT(label->getWrapWidth(), 0);
+            const engine::FontPair fonts =
+                engine::fontsFor(label->getSystemFontName(), int(std::lround(label->getSystemFontSize())));
+            const engine::TextLayout layout(page->getString(), fonts, label->getWrapWidth());
+            ASSERT_GT(layout.lines().size(), 3u);
+            for (const engine::GlyphRange& line : layout.lines()) {
+                if (line.first == line.second) continue;
+                std::string shown;
+                for (size_t i = line.first; i < line.second; ++i)
+                    engine::appendUtf8(shown, layout.glyphs()[i].code);
+                EXPECT_EQ(closing.find(layout.glyphs()[line.first].code), std::u32string::npos) << shown;
+                EXPECT_EQ(opening.find(layout.glyphs()[line.second - 1].code), std::u32string::npos) << shown;
+            }
         }
     }
 }

@@ -1,5 +1,8 @@
 // Text: sizes come from the rendered text; Chinese falls back to the CJK font;
-// wrapping breaks on spaces and between CJK characters.
+// wrapping breaks on spaces and between CJK characters, keeping brackets and
+// punctuation with their text.
+#include "engine/render/Font.h"
+#include "engine/render/TextLayout.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -91,6 +94,37 @@ TEST_F(TextTest, NewlinesAndWrappingMakeLines) {
         EXPECT_EQ(label->getContentSize().width, 120) << c.text;
         EXPECT_GE(label->getContentSize().height, c.minimumLines * line * 0.9f) << c.text;
         EXPECT_GT(oneLine, 120) << c.text;
+    }
+}
+
+// Chinese and Japanese lines, at any wrap width, never end on an opening
+// bracket nor begin with closing punctuation, and lose no character.
+TEST_F(TextTest, CjkLinesKeepBracketsAndPunctuationWithTheirText) {
+    const FontPair fonts = fontsFor("Arial", 24);
+    const std::u32string opening = U"（「《", closing = U"）」》，。、";
+    const char* texts[] = {
+        "点击牌堆翻一张或三张（可在设置中选择），直到无牌可翻。",
+        "「はい」と言った。（テスト）、終わり。",
+        "共3局（胜2局），《规则》见下。",
+    };
+    for (const char* text : texts) {
+        for (float width = 80; width <= 420; width += 5) {
+            TextLayout layout(text, fonts, width);
+            std::string joined, fault;
+            for (const GlyphRange& line : layout.lines()) {
+                if (line.first == line.second) continue;
+                const char32_t first = layout.glyphs()[line.first].code;
+                const char32_t last = layout.glyphs()[line.second - 1].code;
+                std::string shown;
+                for (size_t i = line.first; i < line.second; ++i) appendUtf8(shown, layout.glyphs()[i].code);
+                if (fault.empty() && (closing.find(first) != std::u32string::npos ||
+                                      opening.find(last) != std::u32string::npos))
+                    fault = shown;
+                joined += shown;
+            }
+            EXPECT_EQ(fault, "") << text << " at width " << width;
+            EXPECT_EQ(joined, text) << "at width " << width;
+        }
     }
 }
 
