@@ -170,6 +170,10 @@ void DesktopWindow::handleEvent(const SDL_Event& event) {
         case SDL_MOUSEBUTTONUP:
             handleMouseButton(event.button, event.type == SDL_MOUSEBUTTONDOWN);
             break;
+        case SDL_MOUSEWHEEL:
+            deliverWheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY
+                                                                         : event.wheel.preciseY);
+            break;
         case SDL_MOUSEMOTION:
             if (_touching) {
                 engine::Vec2 point;
@@ -218,6 +222,7 @@ void DesktopWindow::handleMouseButton(const SDL_MouseButtonEvent& event, bool do
     engine::Vec2 point;
     const bool inDesignArea = frameToDesign(event.x, event.y, point);
     if (down) {
+        deliverPointerPress();
         engine::Scene* scene = engine.getRunningScene();
         if (_touching || !inDesignArea || !scene) return;  // a press in the bars is no touch
         _touching = true;

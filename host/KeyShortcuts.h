@@ -1,17 +1,54 @@
-// The desktop's keys. Escape and Backspace are the Android back key; Ctrl+Z,
-// H and N press the toolbar's undo, hint and start buttons, which run their
-// own handlers as a tap would; F11 is the window's own (full screen).
+// The desktop's keys and wheel, one map for the window and the headless
+// script alike. Escape closes the dialog or start panel on top (else it is
+// the Android back key); Backspace is always the back key. Ctrl+Z, H and N
+// press the toolbar's undo, hint and start buttons, which run their own
+// handlers as a tap would; Ctrl+Shift+Z and Ctrl+Y redo. The arrows, Enter,
+// Space and M play with the keyboard's focus (table/KeyboardPlay.h), or,
+// with the arrows, Page Up/Down, Home, End and the wheel, scroll the help
+// text. F11 is the window's own (full screen).
 #pragma once
 
 #include <SDL.h>
 
+#include <string>
+
 namespace host {
 
-enum class Shortcut { None, Back, Undo, Hint, StartPanel, FullScreen };
+enum class Shortcut {
+    None,
+    CloseOrBack,
+    Back,
+    Undo,
+    Redo,
+    Hint,
+    StartPanel,
+    FullScreen,
+    Left,
+    Right,
+    Up,
+    Down,
+    PageUp,
+    PageDown,
+    Home,
+    End,
+    Activate,
+    PickUp,
+};
 
 Shortcut shortcutFor(const SDL_Keysym& key);
 
+// A key as a script names it: SDL's key name, after modifiers joined with
+// "+" ("Escape", "ctrl+shift+z", "Down"); any case. False for a name SDL
+// does not know or a modifier that is none of ctrl, shift, alt and gui.
+bool parseKeyName(const std::string& name, SDL_Keysym& key);
+
 // Hands a shortcut other than FullScreen to the game; nothing when no table runs.
 void deliverToGame(Shortcut shortcut);
+
+// Wheel notches, positive away from the player.
+void deliverWheel(float notches);
+
+// A mouse button went down: the keyboard's focus gives way to the pointer.
+void deliverPointerPress();
 
 }  // namespace host

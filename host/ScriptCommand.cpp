@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/base/Log.h"
+#include "host/KeyShortcuts.h"
 
 namespace host {
 
@@ -16,6 +17,7 @@ using Kind = ScriptCommand::Kind;
 
 constexpr double kFramesPerSecond = 60;
 constexpr long kDefaultDragSteps = 10;
+constexpr double kMaxWheelNotches = 1000;
 
 std::vector<std::string> wordsBeforeComment(const std::string& line) {
     std::vector<std::string> words;
@@ -56,6 +58,8 @@ const std::map<std::string, Shape>& shapes() {
         {"cancel", {Kind::Cancel, 2, 2, "cancel X Y"}},
         {"drag", {Kind::Drag, 4, 5, "drag X1 Y1 X2 Y2 [STEPS]"}},
         {"back", {Kind::Back, 0, 0, "back"}},
+        {"key", {Kind::Key, 1, 1, "key NAME"}},
+        {"wheel", {Kind::Wheel, 1, 1, "wheel DY"}},
         {"promo", {Kind::Promo, 2, 2, "promo FILE URL"}},
         {"background", {Kind::Background, 0, 0, "background"}},
         {"foreground", {Kind::Foreground, 0, 0, "foreground"}},
@@ -105,6 +109,20 @@ bool parseArguments(const std::vector<std::string>& words, ScriptCommand& comman
             command.count = kDefaultDragSteps;
             if (words.size() == 6 && (!parseFrameCount(words[5], command.count) || command.count < 1)) {
                 error = badNumber("steps", words[5], 1, kMaxFrames);
+                return false;
+            }
+            return true;
+        case Kind::Key:
+            if (!parseKeyName(words[1], command.key)) {
+                error = "unknown key '" + shown(words[1]) + "'";
+                return false;
+            }
+            return true;
+        case Kind::Wheel:
+            // More notches than a page of text holds only scroll to its end.
+            if (!parseReal(words[1], command.seconds) || std::fabs(command.seconds) > kMaxWheelNotches) {
+                error = badNumber("wheel notches", words[1], -static_cast<long>(kMaxWheelNotches),
+                                  static_cast<long>(kMaxWheelNotches));
                 return false;
             }
             return true;

@@ -2,9 +2,12 @@
 // a comment (at the start of a word, so a link may hold a '#'), coordinates in
 // design points:
 //   wait S | frames N | tap X Y | press X Y | move X Y | release X Y | cancel X Y
-//   drag X1 Y1 X2 Y2 [STEPS] | back | promo FILE URL | background | foreground
-//   screenshot FILE.png | dump FILE.json | dump - | quit
+//   drag X1 Y1 X2 Y2 [STEPS] | back | key NAME | wheel DY | promo FILE URL
+//   background | foreground | screenshot FILE.png | dump FILE.json | dump - | quit
+// docs/script.md describes each.
 #pragma once
+
+#include <SDL.h>
 
 #include <string>
 #include <vector>
@@ -23,6 +26,8 @@ struct ScriptCommand {
         Cancel,
         Drag,
         Back,
+        Key,
+        Wheel,
         Promo,
         Background,
         Foreground,
@@ -32,7 +37,8 @@ struct ScriptCommand {
     };
     Kind kind = Kind::Nothing;
     std::vector<float> points;  // x, y pairs of touch commands
-    double seconds = 0;         // wait
+    double seconds = 0;         // wait; wheel notches
+    SDL_Keysym key{};           // key
     long count = 0;             // frames, drag steps
     std::string file;           // promo, screenshot, dump
     std::string url;            // promo

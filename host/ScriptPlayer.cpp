@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/scene/Scene.h"
 #include "host/DumpOutput.h"
+#include "host/KeyShortcuts.h"
 
 namespace host {
 
@@ -17,6 +18,8 @@ void deliverTouch(Kind phase, const engine::Vec2& point) {
     engine::TouchDispatcher& touches = engine.getTouchDispatcher();
     switch (phase) {
         case Kind::Press:
+            // The script's touches are the window's mouse: the keyboard's focus gives way.
+            deliverPointerPress();
             if (engine::Scene* scene = engine.getRunningScene()) touches.touchBegan(scene, point);
             break;
         case Kind::Move:
@@ -100,6 +103,15 @@ void ScriptPlayer::execute(const ScriptCommand& command) {
             break;
         case Kind::Back:
             bridge::DesktopBridge::deliverBackKey();
+            break;
+        case Kind::Key:
+            // As the window: full screen is the window's own, the rest the game's.
+            deliverToGame(shortcutFor(command.key));
+            _driver.runFrames(1);
+            break;
+        case Kind::Wheel:
+            deliverWheel(static_cast<float>(command.seconds));
+            _driver.runFrames(1);
             break;
         case Kind::Promo:
             bridge::DesktopBridge::deliverPromo(command.file, command.url);

@@ -56,6 +56,7 @@ void MainScene::resetForDeal() {
     _canArchive = true;
     removeAllPoker();
     clearAllVectorData();
+    forgetRedo();
     DataManager* data = DataManager::getInstance();
     {
         // The game left behind and the fresh counters change together.

@@ -19,6 +19,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
+#include "table/KeyboardPlay.h"
 #include "table/MainScene.h"
 
 namespace {
@@ -130,19 +131,6 @@ struct LayoutHelpers {
         return button;
     }
 
-    // What a tap on the toolbar would meet first when the toolbar is shown: a dialog over
-    // the table, the start panel, or the mask of a move in flight.
-    static bool isToolbarCovered(const MainScene* table) {
-        if (table->_touchMask->isTouchEnabled() || table->_startLayout->isVisible()) return true;
-        const engine::Node* scene = table->getParent();
-        if (!scene) return false;
-        bool aboveTable = false;
-        for (const engine::Node* node : scene->sortedChildren()) {
-            if (aboveTable && node->isVisible()) return true;
-            aboveTable |= node == table;
-        }
-        return false;
-    }
 };
 
 engine::Scene* MainScene::createScene() {
@@ -233,6 +221,9 @@ void MainScene::createTouchLayers() {
     toolbarToggle->addTouchEventListener(
         [this](engine::Ref* sender, engine::TouchEventType type) { onTouchEvt(sender, type); });
     addChild(toolbarToggle, 0);
+    // Added before any card, so that its ring is drawn beneath them all.
+    _keyboardPlay = KeyboardPlay::create(this);
+    addChild(_keyboardPlay, 0);
 
     _flipMask = engine::Layout::create();
     _flipMask->setTouchEnabled(false);
@@ -364,9 +355,28 @@ void MainScene::createFooter() {
 void MainScene::pressToolbarButton(ToolbarButton which) {
     const ToolbarEntry& entry = kToolbar[static_cast<size_t>(which)];
     engine::Widget* button = _toolbarButtons[static_cast<size_t>(which)];
-    if (!entry.handler || !button || LayoutHelpers::isToolbarCovered(this)) return;
+    if (!entry.handler || !button || isCovered()) return;
     // The handlers act when a touch ends on their button; that is all a tap brings them.
     (this->*entry.handler)(button, engine::TouchEventType::Ended);
+}
+
+bool MainScene::isCovered() const {
+    if (_touchMask->isTouchEnabled() || _startLayout->isVisible()) return true;
+    const engine::Node* scene = getParent();
+    if (!scene) return false;
+    bool aboveTable = false;
+    for (const engine::Node* node : scene->sortedChildren()) {
+        if (aboveTable && node->isVisible()) return true;
+        aboveTable |= node == this;
+    }
+    return false;
+}
+
+bool MainScene::closeStartPanel() {
+    if (!_startLayout->isVisible()) return false;
+    // A fade under way ends by itself, as a second press of the start button leaves it.
+    if (_startLayout->getNumberOfRunningActionsByTag(kStartPanelFadeTag) == 0) closeStartLayout();
+    return true;
 }
 
 MainScene* MainScene::getRunningTable() {

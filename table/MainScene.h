@@ -17,6 +17,8 @@
 //   Score.cpp      score, moves, clock and the per-frame win check
 //   Hint.cpp       on-demand and automatic hint
 //   Undo.cpp       undo
+//   Redo.cpp       redo of what undo took back
+//   KeyboardPlay   the keyboard's focus over the piles, a part of its own (KeyboardPlay.h)
 //   Win.cpp        win sequence, playParticale
 //   Archive.cpp    saved-game save and restore; validate
 //   Appearance.cpp background, card back and hand-mode callbacks, toolbar handlers
@@ -43,6 +45,8 @@ class Node;
 class Scene;
 class Sprite;
 }  // namespace engine
+
+class KeyboardPlay;
 
 class MainScene : public engine::Layer {
   public:
@@ -174,6 +178,12 @@ class MainScene : public engine::Layer {
 
     // --- 3.8 undo ---------------------------------------------------------------------
     void onRetreatEvt(engine::Ref* sender, engine::TouchEventType type);
+    // Plays again, through the touches a player would make, the last action
+    // undo took back; nothing when there is none or the table is covered.
+    // Every undo gives one step to redo, every other action forgets them all;
+    // they are kept in memory only.
+    void redo();
+    bool canRedo() const { return !_redoSteps.empty(); }
 
     // --- 3.9 win sequence -----------------------------------------------------------
     void gameOverAni();
@@ -211,6 +221,14 @@ class MainScene : public engine::Layer {
     // slid away, and not while a tap could not reach the toolbar (a dialog, the
     // start panel or the mask of a move over it).
     void pressToolbarButton(ToolbarButton button);
+    // What a tap on the table would meet first: a dialog over the table, the
+    // start panel, or the mask of a move in flight.
+    bool isCovered() const;
+    // Escape on the start panel: it closes as a tap beside its buttons does.
+    // False when the panel is not open.
+    bool closeStartPanel();
+    // The keyboard's focus and the ring that shows it.
+    KeyboardPlay* getKeyboardPlay() const { return _keyboardPlay; }
     // The table of the running scene, or null before the launch and after the end.
     static MainScene* getRunningTable();
 
@@ -238,6 +256,11 @@ class MainScene : public engine::Layer {
     std::vector<BasePoker*> getDealVector() const { return views(_model.idsOf(BasePoker::kWasteSlot)); }
     std::vector<BasePoker*> getBeganVector() const { return views(_model.idsOf(BasePoker::kStockSlot)); }
     const std::vector<BasePoker*>& getEmptyVector() const { return _emptyVector; }
+    // The view of a card id, null for none.
+    BasePoker* getCardView(int id) const { return view(id); }
+    // Where a card dropped onto pile `slot` lands: its slot, its foundation
+    // card, or a face-up step below its column top.
+    engine::Vec2 dropPlace(int slot) const;
     bool isRunning() const { return _isRunning; }
     bool isTiming() const { return _isTiming; }
     bool canArchive() const { return _canArchive; }
@@ -258,6 +281,7 @@ class MainScene : public engine::Layer {
     friend struct ScoreHelpers;
     friend struct HintHelpers;
     friend struct UndoHelpers;
+    friend struct RedoHelpers;
     friend struct WinHelpers;
     friend struct ArchiveHelpers;
     friend struct AppearanceHelpers;
@@ -389,6 +413,20 @@ class MainScene : public engine::Layer {
     // last has landed; then the stock takes touches again.
     std::vector<BasePoker*> _landingDraw;
     int _landingFlights = 0;
+    // What undo took back, the last on top, and whether a redo is replaying one.
+    struct RedoStep {
+        enum class Kind { Move, Draw, Recycle } kind = Kind::Move;
+        int card = -1;  // a move's card, a draw's top card
+        int slot = -1;  // a move's destination
+        int count = 0;  // the cards a draw turned
+    };
+    std::vector<RedoStep> _redoSteps;
+    bool _isRedoing = false;
+    // Any action but an undo or a redo: nothing is left to redo.
+    void forgetRedo() {
+        if (!_isRedoing) _redoSteps.clear();
+    }
+    KeyboardPlay* _keyboardPlay = nullptr;
     // The card touch in progress began on a card that took no play (a drawn
     // card in flight): it is ignored until it ends.
     bool _ignoredTouch = false;

@@ -43,6 +43,7 @@ struct RulesHelpers {
     static void commit(MainScene* table, BasePoker* moving, int toSlot, const engine::Vec2& landing) {
         // The step, score, move count, record and snapshot of one move commit together.
         MainScene::ActionTransaction transaction(*table);
+        table->forgetRedo();
         DataManager* data = DataManager::getInstance();
         const int scoreBefore = data->getCurScore();
         moving->setStartPostion(landing);
@@ -104,6 +105,10 @@ struct RulesHelpers {
         poker->runAction(turn);
     }
 };
+
+engine::Vec2 MainScene::dropPlace(int slot) const {
+    return RulesHelpers::landingOf(this, {slot, _model.topOf(slot)});
+}
 
 bool MainScene::checkClick(BasePoker* poker) {
     if (!RulesHelpers::commitFirst(this, poker, tablemodel::kTapOrder, {})) return false;

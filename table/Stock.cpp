@@ -171,6 +171,7 @@ void MainScene::finishLandingDraw() {
 }
 
 void MainScene::recordDraw(BasePoker* top, int count) {
+    forgetRedo();
     DataManager* data = DataManager::getInstance();
     data->addCurSteps(top->getID(), top->getRowPosition(), data->getCurScore(), false, count);
 }

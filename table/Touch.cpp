@@ -198,6 +198,7 @@ void MainScene::onPokerEmptyEvt(engine::Ref* sender, engine::TouchEventType type
         auto* stockSlot = dynamic_cast<BasePoker*>(sender);
         if (!stockSlot) stockSlot = _emptyVector[BasePoker::kStockSlot];
         DataManager* data = DataManager::getInstance();
+        forgetRedo();
         addMoveTimes();
         // The waste's draws go with the step, so that its undo lays them out as they lay.
         data->addCurSteps(stockSlot->getID(), stockSlot->getRowPosition(), data->getCurScore(), true, -1,

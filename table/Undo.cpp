@@ -221,6 +221,7 @@ void MainScene::onRetreatEvt(engine::Ref*, engine::TouchEventType type) {
     // move cards the piles do not hold: it goes, and nothing else changes.
     if (const char* fault = UndoHelpers::stepFault(*this, step)) {
         engine::log("undo step %d dropped: %s", data->getCurStepsIdx(), fault);
+        forgetRedo();
         data->reduceCurSteps();
         return;
     }
@@ -228,8 +229,11 @@ void MainScene::onRetreatEvt(engine::Ref*, engine::TouchEventType type) {
     data->setCurScore(step.pokerScore);
     updateScore();
     if (step.pokerPos != BasePoker::kStockSlot) {
+        _redoSteps.push_back({RedoStep::Kind::Move, step.pokerId, _model.slotOf(step.pokerId), 0});
         UndoHelpers::undoCardMove(*this, step);
     } else {
+        _redoSteps.push_back(step.pokerIsShow ? RedoStep{RedoStep::Kind::Recycle, -1, -1, 0}
+                                              : RedoStep{RedoStep::Kind::Draw, step.pokerId, -1, step.pokerDelete});
         UndoHelpers::undoStockStep(*this, step);
     }
 }

@@ -25,6 +25,9 @@ class DialogueTipForAndroid : public engine::Layer {
     // `picture` is a file name in the writable directory ("" = no picture).
     bool init(const std::string& picture, const std::string& link);
 
+    // Escape: as NO.
+    void closeByKey() { event_Cancel(this, engine::TouchEventType::Ended); }
+
     void event_OK(engine::Ref* sender, engine::TouchEventType type);
     void event_Cancel(engine::Ref* sender, engine::TouchEventType type);
     void event_More(engine::Ref* sender, engine::TouchEventType type);

@@ -61,6 +61,8 @@ class UIBaseLayer : public engine::Layer {
     virtual void createBeginAni();
     // The shrink, then close(); ignored while an open or close animation runs.
     virtual void createCloseAni();
+    // Escape: what the dialog's close button does.
+    virtual void closeByKey() { createCloseAni(); }
 
     // The shade stops dimming (for a dialog over a dialog) but still swallows touches.
     void removeShade();

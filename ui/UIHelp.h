@@ -21,6 +21,7 @@ class UIHelp : public UIBaseLayer {
     const char* typeName() const override { return "UIHelp"; }
 
     const UIHelpScroll& getScroll() const { return _scroll; }
+    UIHelpScroll& getScroll() { return _scroll; }
 
   private:
     UIHelp() = default;

@@ -39,6 +39,13 @@ void UIHelpScroll::scrollTo(float offset) {
     placeBar();
 }
 
+void UIHelpScroll::scrollPages(int pages) {
+    if (_area == nullptr) return;
+    // A line of the page before stays in view, to read on from.
+    const float page = std::max(kLineStep, _area->getContentSize().height - kLineStep);
+    scrollTo(_offset + static_cast<float>(pages) * page);
+}
+
 void UIHelpScroll::onDrag(bool began) {
     if (began) {
         _dragStartOffset = _offset;

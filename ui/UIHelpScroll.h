@@ -20,6 +20,12 @@ class UIHelpScroll {
     float getOffset() const { return _offset; }
     float getMaxOffset() const;
     void scrollTo(float offset);
+    // The keys and the wheel: lines of kLineStep points (positive: further
+    // down the text), pages of the area's height less a line, or an end.
+    static constexpr float kLineStep = 40;
+    void scrollLines(float lines) { scrollTo(_offset + lines * kLineStep); }
+    void scrollPages(int pages);
+    void scrollToEnd(bool bottom) { scrollTo(bottom ? getMaxOffset() : 0); }
 
   private:
     void onDrag(bool began);

@@ -138,16 +138,8 @@ bool UIOver::attachButtons() {
         });
         return true;
     };
-    // Leave and replay answer every press at once, also while the dialog slides out.
-    auto closeAndCall = [this](Callback UIOver::*callback) {
-        return [this, callback] {
-            engine::RefPtr<UIOver> keepAlive(this);  // the callback may take the table's dialog away
-            createCloseAni();
-            if (this->*callback) (this->*callback)();
-        };
-    };
-    auto leave = closeAndCall(&UIOver::_okCallback);
-    auto replay = closeAndCall(&UIOver::_againCallback);
+    auto leave = [this] { closeAndCall(_okCallback); };
+    auto replay = [this] { closeAndCall(_againCallback); };
     if (!(attach(kRateButton, [] { BridgeAd::rate(); }) && attach(kInertButton, [] {}) &&
           attach(kShareButton, [this] { shareScreenshot(); }) && attach(kOkButton, leave) &&
           attach(kAgainButton, replay))) {
@@ -156,6 +148,14 @@ bool UIOver::attachButtons() {
     static_cast<engine::Button*>(findInPanel(kOkButton))->setTitleText(tableText(kOkTitle));
     static_cast<engine::Button*>(findInPanel(kAgainButton))->setTitleText(tableText(kAgainTitle));
     return true;
+}
+
+void UIOver::closeAndCall(const Callback& callback) {
+    // Leave and replay answer every press at once, also while the dialog slides out.
+    engine::RefPtr<UIOver> keepAlive(this);  // the callback may take the table's dialog away
+    const Callback call = callback;          // and this dialog's members with it
+    createCloseAni();
+    if (call) call();
 }
 
 void UIOver::startAnimation() {

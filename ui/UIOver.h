@@ -39,6 +39,8 @@ class UIOver : public UIBaseLayer {
 
     void createBeginAni() override;
     void createCloseAni() override;
+    // Escape leaves as the ok button does.
+    void closeByKey() override { closeAndCall(_okCallback); }
 
     const char* typeName() const override { return "UIOver"; }
 
@@ -52,6 +54,8 @@ class UIOver : public UIBaseLayer {
     void startAnimation();
     void shareScreenshot();
     engine::Vec2 belowWindow() const;
+    // Leave and replay: the dialog slides out and the table is told at once.
+    void closeAndCall(const Callback& callback);
 
     Callback _okCallback;
     Callback _againCallback;

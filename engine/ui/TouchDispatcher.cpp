@@ -89,6 +89,11 @@ void TouchDispatcher::finish(const Vec2& point, bool cancelled) {
     }
 }
 
+bool TouchDispatcher::holds(const Widget* widget) const {
+    return _touching && std::any_of(_holders.begin(), _holders.end(),
+                                    [widget](const RefPtr<Widget>& holder) { return holder.get() == widget; });
+}
+
 void TouchDispatcher::dropWidget(Widget* widget) {
     auto it = std::find(_holders.begin(), _holders.end(), widget);
     if (it == _holders.end()) return;

@@ -28,6 +28,8 @@ class TouchDispatcher {
     // The system took the touch away: every holder gets Canceled.
     void touchCancelled(const Vec2& point);
     bool isTouching() const { return _touching; }
+    // True while the touch in progress is held by this widget (it received Began).
+    bool holds(const Widget* widget) const;
     // The widget gets no more events of this touch (its touch was disabled or it left the scene).
     void dropWidget(Widget* widget);
 
