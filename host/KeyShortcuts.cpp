@@ -21,14 +21,17 @@ struct Modifier {
     const char* name;
     Uint16 mask;
 };
-constexpr Modifier kModifiers[] = {{"ctrl", KMOD_LCTRL}, {"shift", KMOD_LSHIFT}, {"alt", KMOD_LALT}, {"gui", KMOD_LGUI}};
+constexpr Modifier kModifiers[] = {
+    {"ctrl", KMOD_LCTRL}, {"shift", KMOD_LSHIFT}, {"alt", KMOD_LALT}, {"gui", KMOD_LGUI}};
 
 std::string lowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
 }
 
-Shortcut letter(Shortcut shortcut, Uint16 mod) { return (mod & kCommandModifiers) ? Shortcut::None : shortcut; }
+Shortcut letter(Shortcut shortcut, Uint16 mod) {
+    return (mod & kCommandModifiers) ? Shortcut::None : shortcut;
+}
 
 // Ctrl with Shift or not, and nothing else.
 Shortcut control(Shortcut plain, Shortcut shifted, Uint16 mod) {

@@ -132,9 +132,8 @@ int KeyboardPlay::pileBeside(int slot, Direction direction) const {
     for (int other = topRow ? 0 : BasePoker::kFirstTableauSlot;
          other <= (topRow ? BasePoker::kLastFoundationSlot : BasePoker::kLastTableauSlot); ++other)
         row.push_back(other);
-    std::sort(row.begin(), row.end(), [this](int a, int b) {
-        return _table->getEmptyPosition(a).x < _table->getEmptyPosition(b).x;
-    });
+    std::sort(row.begin(), row.end(),
+              [this](int a, int b) { return _table->getEmptyPosition(a).x < _table->getEmptyPosition(b).x; });
     const long at = std::find(row.begin(), row.end(), slot) - row.begin();
     const long size = static_cast<long>(row.size());
     return row[static_cast<size_t>((at + (direction == Direction::Right ? 1 : size - 1)) % size)];

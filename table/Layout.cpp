@@ -130,7 +130,6 @@ struct LayoutHelpers {
         table->_footer->addChild(button);
         return button;
     }
-
 };
 
 engine::Scene* MainScene::createScene() {

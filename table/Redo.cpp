@@ -44,8 +44,8 @@ struct RedoHelpers {
         BasePoker* poker = table.view(card);
         if (poker == nullptr || !table._model.isFaceUp(card)) return false;
         const engine::Vec2 from = gestures::grabPoint(poker);
-        const engine::Vec2 shift =
-            table.convertToWorldSpace(table.dropPlace(slot)) - table.convertToWorldSpace(poker->getPosition());
+        const engine::Vec2 shift = table.convertToWorldSpace(table.dropPlace(slot)) -
+                                   table.convertToWorldSpace(poker->getPosition());
         return gestures::drag(poker, from, from + shift);
     }
 

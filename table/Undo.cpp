@@ -232,8 +232,9 @@ void MainScene::onRetreatEvt(engine::Ref*, engine::TouchEventType type) {
         _redoSteps.push_back({RedoStep::Kind::Move, step.pokerId, _model.slotOf(step.pokerId), 0});
         UndoHelpers::undoCardMove(*this, step);
     } else {
-        _redoSteps.push_back(step.pokerIsShow ? RedoStep{RedoStep::Kind::Recycle, -1, -1, 0}
-                                              : RedoStep{RedoStep::Kind::Draw, step.pokerId, -1, step.pokerDelete});
+        _redoSteps.push_back(step.pokerIsShow
+                                 ? RedoStep{RedoStep::Kind::Recycle, -1, -1, 0}
+                                 : RedoStep{RedoStep::Kind::Draw, step.pokerId, -1, step.pokerDelete});
         UndoHelpers::undoStockStep(*this, step);
     }
 }

@@ -90,8 +90,9 @@ void TouchDispatcher::finish(const Vec2& point, bool cancelled) {
 }
 
 bool TouchDispatcher::holds(const Widget* widget) const {
-    return _touching && std::any_of(_holders.begin(), _holders.end(),
-                                    [widget](const RefPtr<Widget>& holder) { return holder.get() == widget; });
+    return _touching && std::any_of(_holders.begin(), _holders.end(), [widget](const RefPtr<Widget>& holder) {
+               return holder.get() == widget;
+           });
 }
 
 void TouchDispatcher::dropWidget(Widget* widget) {

@@ -84,6 +84,11 @@ TEST_F(CommandLineTest, BadScriptLineStopsTheRunNamingItsLineNumber) {
          "klondike: script line 1: unknown command 'tpa\\x1b[2J" + std::string(53, 'q') + "...'"},
         {"frames 1\nframes 1\npress x 5\n", "klondike: script line 3: bad coordinate 'x'"},
         {"quit now\n", "klondike: script line 1: expected 'quit'"},
+        {"key Esc4pe\n", "klondike: script line 1: unknown key 'Esc4pe'"},
+        {"key meta+z\n", "klondike: script line 1: unknown key 'meta+z'"},
+        {"key ctrl+\n", "klondike: script line 1: unknown key 'ctrl+'"},
+        {"key\n", "klondike: script line 1: expected 'key NAME'"},
+        {"wheel up\n", "klondike: script line 1: bad number of wheel notches 'up' (-1000 to 1000)"},
     };
     for (const Case& c : cases) {
         const std::string script = writeFile("play.txt", c.script);

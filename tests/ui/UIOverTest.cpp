@@ -13,6 +13,7 @@
 #include "WinFixture.h"
 #include "engine/fx/SkeletalAnimation.h"
 #include "engine/ui/Text.h"
+#include "ui/DialogKeys.h"
 
 using engine::Vec2;
 
@@ -212,6 +213,24 @@ TEST(ResultDialog, TheShareRequestOutlivesTheDialog) {
     game.wait(0.2f);
     const std::string picture = game.dataDir() + "/" + UIOver::kShareFile;
     EXPECT_TRUE(game.logged("D/adTest: desktop share (en): " + picture));
+}
+
+// Escape, as the desktop's keys hand it to the dialog on top, leaves as "ok" does.
+TEST(ResultDialog, EscapeLeavesAsOk) {
+    GameHarness game;
+    ASSERT_TRUE(launchWon(game, wonPosition(13)));
+    UIOver* dialog = waitForResultDialog(game);
+    ASSERT_NE(dialog, nullptr);
+    game.wait(0.7f);
+    int okCalls = 0, againCalls = 0;
+    dialog->setCallback([&] { ++okCalls; }, [&] { ++againCalls; });
+    EXPECT_EQ(dialogkeys::topmost(game.scene()), dialog);
+    EXPECT_TRUE(dialogkeys::closeTopmost(game.scene()));
+    game.wait(0.5f);
+    EXPECT_EQ(okCalls, 1);
+    EXPECT_EQ(againCalls, 0);
+    EXPECT_EQ(findResultDialog(game), nullptr);
+    EXPECT_FALSE(dialogkeys::closeTopmost(game.scene())) << "nothing is left open";
 }
 
 bool isCompleteJpeg(const std::string& path) {
