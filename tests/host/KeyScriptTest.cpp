@@ -12,7 +12,7 @@
 #include "ChildProcess.h"
 #include "DumpQueries.h"
 #include "HostTestSupport.h"
-#include "cards/CardIds.h"
+#include "model/CardIds.h"
 
 namespace {
 
