@@ -6,8 +6,8 @@
 
 #include "cards/BasePoker.h"
 #include "engine/core/Engine.h"
-#include "engine/ui/TouchDispatcher.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/TouchDispatcher.h"
 #include "table/Gestures.h"
 #include "table/MainScene.h"
 
