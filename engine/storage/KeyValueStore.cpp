@@ -2,9 +2,12 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,19 +22,62 @@ namespace engine {
 namespace {
 
 const char* const kStoreFileName = "store.sqlite";
+// The one table of a store of ours, as SQLite keeps its statement; a store
+// holds it, its key's index and nothing else (no trigger, no view), so that a
+// write does what it says.
+const char* const kOurTable = "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
+const char* const kOurIndex = "sqlite_autoindex_kv_1";
+const char* const kSchemaRows = "SELECT type, name, coalesce(sql, '') FROM sqlite_schema";
 const char* const kCreateTable =
     "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
 const char* const kSelectValue = "SELECT value FROM kv WHERE key = ?1";
+const char* const kSelectAll = "SELECT key, value FROM kv";
 const char* const kUpsertValue =
     "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 const char* const kDeleteValue = "DELETE FROM kv WHERE key = ?1";
 
 // Opening happens once, before the first frame, and may wait for the lock as long as a start-up can.
 constexpr int kOpenLockWaitMs = 2000;
+// How often a store that cannot take writes for now (a full disk, a lost
+// folder) is tried again; the writes wait in memory meanwhile.
+constexpr auto kRetryInterval = std::chrono::seconds(1);
+
+using Clock = std::chrono::steady_clock;
+using Value = std::optional<sqlite3_int64>;  // nullopt: no row (a delete)
 
 bool isLockCode(int code) {
     const int primary = code & 0xff;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// Only a file SQLite reports as damaged is moved aside: a full disk, an I/O
+// error, a lock or a permission problem says nothing about the file.
+bool isDamageCode(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// The file cannot take writes for now; they wait in memory.
+bool isNoRoomCode(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_FULL || primary == SQLITE_READONLY || primary == SQLITE_IOERR;
+}
+
+// Less than this much room left in the store's folder counts as a full disk:
+// SQLite then fails with an I/O error as often as with SQLITE_FULL.
+constexpr unsigned long long kNoRoomBytes = 64 * 1024;
+
+bool folderIsFull(const std::string& path) {
+    struct statvfs disk {};
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    if (::statvfs(folder.empty() ? "." : folder.c_str(), &disk) != 0) return false;
+    return static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < kNoRoomBytes;
+}
+
+KeyValueStore::Problem problemOf(int code, const std::string& path) {
+    const int primary = code & 0xff;
+    const bool full = primary == SQLITE_FULL || (primary == SQLITE_IOERR && folderIsFull(path));
+    return full ? KeyValueStore::Problem::DiskFull : KeyValueStore::Problem::ReadOnly;
 }
 
 bool fileExists(const std::string& path) {
@@ -39,17 +85,38 @@ bool fileExists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
-// Why an open failed decides what happens next: a damaged file is moved
-// aside and replaced, anything else (a missing folder, a lock held by another
-// program) leaves the file alone.
-enum class OpenOutcome { Ready, Damaged, Failed };
-
-bool isDamageCode(int code) {
-    int primary = code & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_CANTOPEN ||
-           primary == SQLITE_IOERR || primary == SQLITE_PERM || primary == SQLITE_READONLY ||
-           primary == SQLITE_ERROR;
+bool isSymbolicLink(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
+
+// The regular file a path names now ({0, 0} when none): a store whose folder
+// was deleted, or whose file was replaced, no longer has the identity it was opened with.
+std::pair<dev_t, ino_t> fileIdentity(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {0, 0};
+    return {info.st_dev, info.st_ino};
+}
+
+// A path as an SQLite URI ("file:" and the path with '%', '?' and '#' escaped).
+std::string fileUri(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?" + query;
+}
+
+// Why an open failed decides what happens next: a damaged file is moved
+// aside and replaced; a file of another schema is read as it is; anything
+// else (a missing folder, a lock, a full disk, no permission) leaves the file alone.
+enum class OpenOutcome { Ready, Damaged, NotOurs, Failed };
 
 }  // namespace
 
@@ -62,19 +129,27 @@ struct KeyValueStore::Impl {
     bool triedDefault = false;
     int batchDepth = 0;
     bool transactionOpen = false;
-    // Writes the file could not take for its lock (nullopt: a delete). While any
-    // wait, every new write joins them and all are committed in one transaction,
-    // so the file only ever holds the game's writes up to some point, as a kill
-    // leaves it. batchDeferred: the running batch found the file locked.
-    std::map<std::string, std::optional<sqlite3_int64>> pending;
+    // Writes the file could not take (nullopt: a delete): for its lock, for
+    // want of room, or because it is read only. While any wait, every new write
+    // joins them and all are committed in one transaction, so the file only
+    // ever holds the game's writes up to some point, as a kill leaves it.
+    // batchDeferred: the running batch could not be written.
+    std::map<std::string, Value> pending;
     bool batchDeferred = false;
     bool lockLogged = false;
     int lockWaitMs = KeyValueStore::kFrameLockWaitMs;
     // What the file holds for each key read or written since the open (nullopt:
     // no row). Every read through SQLite in WAL mode takes and drops file locks,
     // a few microseconds a get; the game reads the same keys every frame, and
-    // nothing else writes the file while it runs.
-    std::unordered_map<std::string, std::optional<sqlite3_int64>> known;
+    // nothing else writes the file while it runs (one copy per data folder).
+    std::unordered_map<std::string, Value> known;
+    // The writes of the open transaction, kept again should its commit find no room.
+    std::map<std::string, Value> transactionWrites;
+    // False while the file is only read: every write stays in memory.
+    bool writable = true;
+    Problem problem = Problem::None;
+    Clock::time_point nextRetry{};
+    std::pair<dev_t, ino_t> identity{0, 0};
 
     // At the process's exit what is still kept is lost, as in a kill (the engine's end flushed it).
     ~Impl() {
@@ -82,29 +157,44 @@ struct KeyValueStore::Impl {
         closeDatabase();
     }
 
+    bool usable() const { return db || !writable; }
+
     bool ensureOpen(KeyValueStore& store) {
-        if (db) return true;
+        if (usable()) return true;
         if (triedDefault) return false;
         triedDefault = true;
         return store.open(FileUtils::getWritablePath() + kStoreFileName);
     }
 
-    void closeDatabase() {
-        if (transactionOpen) endTransaction();
-        batchDeferred = false;
-        if (db && !flushPending()) {
-            engine::log("STORE: '%s' is still locked; %zu kept writes are lost", path.c_str(),
-                        pending.size());
-        }
-        pending.clear();
-        lockLogged = false;
-        known.clear();
+    void finalizeStatements() {
         for (sqlite3_stmt** statement : {&select, &upsert, &erase}) {
             sqlite3_finalize(*statement);
             *statement = nullptr;
         }
+    }
+
+    // The connection alone; what waits in memory stays.
+    void closeConnection() {
+        finalizeStatements();
         if (db) sqlite3_close_v2(db);
         db = nullptr;
+        known.clear();
+    }
+
+    void closeDatabase() {
+        if (transactionOpen) endTransaction();
+        batchDeferred = false;
+        nextRetry = Clock::now();  // the last chance to keep what waits
+        if (db && writable && !flushPending()) {
+            engine::log("STORE: '%s' cannot take %zu kept writes; they are lost", path.c_str(),
+                        pending.size());
+        }
+        pending.clear();
+        transactionWrites.clear();
+        lockLogged = false;
+        writable = true;
+        problem = Problem::None;
+        closeConnection();
     }
 
     bool exec(const char* sql) { return run(sql) == SQLITE_OK; }
@@ -138,10 +228,38 @@ struct KeyValueStore::Impl {
         return result;
     }
 
+    // SQLITE_OK with `ours` false when the file holds anything but our table
+    // (an empty file is ours to fill); otherwise the code reading it failed with.
+    int checkSchema(bool* ours) {
+        sqlite3_stmt* statement = nullptr;
+        *ours = true;
+        int code = sqlite3_prepare_v2(db, kSchemaRows, -1, &statement, nullptr);
+        while (code == SQLITE_OK && (code = sqlite3_step(statement)) == SQLITE_ROW) {
+            const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+            const std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
+            const bool isOurs = (type == "table" && name == "kv" && sql == kOurTable) ||
+                                (type == "index" && name == kOurIndex);
+            if (!isOurs) *ours = false;
+            code = SQLITE_OK;
+        }
+        sqlite3_finalize(statement);
+        return code == SQLITE_DONE ? SQLITE_OK : code;
+    }
+
     OpenOutcome tryOpen(std::string* reason) {
-        int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        int code = sqlite3_open_v2(
+            path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
         if (code != SQLITE_OK) return failure(code, reason);
         sqlite3_busy_timeout(db, kOpenLockWaitMs);
+        // Before anything writes to it: a file of another schema is left as it is.
+        bool ours = true;
+        code = checkSchema(&ours);
+        if (code != SQLITE_OK) return failure(code, reason);
+        if (!ours) {
+            *reason = "its tables are not this game's";
+            return OpenOutcome::NotOurs;
+        }
         std::string mode = queryText("PRAGMA journal_mode=WAL", &code);
         if (code != SQLITE_OK) return failure(code, reason);
         // A file system without shared memory keeps the rollback journal: sets
@@ -161,7 +279,28 @@ struct KeyValueStore::Impl {
         queryText("SELECT count(*) FROM kv", &code);
         if (code != SQLITE_OK) return failure(code, reason);
         sqlite3_busy_timeout(db, lockWaitMs);
+        identity = fileIdentity(path);
         return OpenOutcome::Ready;
+    }
+
+    // The file as it is, for reading only: first as SQLite reads any file,
+    // then (a folder where not even SQLite's index of the log can be made) as
+    // a file nothing changes. True when it answers a query.
+    bool openForReadingOnly() {
+        closeConnection();
+        for (const char* query : {"mode=ro", "immutable=1"}) {
+            const std::string uri = fileUri(path, query);
+            int code = sqlite3_open_v2(
+                uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
+            if (code == SQLITE_OK) queryText("SELECT count(*) FROM sqlite_schema", &code);
+            if (code == SQLITE_OK) {
+                // A table of another schema may still answer our reads; if not, every read is its default.
+                sqlite3_prepare_v3(db, kSelectValue, -1, SQLITE_PREPARE_PERSISTENT, &select, nullptr);
+                return true;
+            }
+            closeConnection();
+        }
+        return false;
     }
 
     int prepareStatements() {
@@ -175,11 +314,19 @@ struct KeyValueStore::Impl {
 
     OpenOutcome failure(int code, std::string* reason) {
         *reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-        int primary = code & 0xff;
-        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return OpenOutcome::Failed;
+        lastFailure = code;
         // Without a file there is nothing to move aside: the folder is the problem.
         if (!fileExists(path)) return OpenOutcome::Failed;
         return isDamageCode(code) ? OpenOutcome::Damaged : OpenOutcome::Failed;
+    }
+    int lastFailure = SQLITE_OK;
+
+    // Reads go on from the file as it is; writes stay in memory (and, for a
+    // full disk or a lost folder, are tried again now and then).
+    void keepWritesInMemory(Problem why) {
+        writable = false;
+        problem = why;
+        nextRetry = Clock::now() + kRetryInterval;
     }
 
     // SQLite deletes the -wal and -shm of a file it could not read when the
@@ -221,21 +368,57 @@ struct KeyValueStore::Impl {
         return target;
     }
 
-    // Commits the batch's transaction; when that fails, the rollback undoes
-    // writes the cache already holds, so it is forgotten.
+    // After a failed write inside a transaction: SQLite may have rolled it
+    // back already, and a second rollback would only log a bogus failure.
+    void rollBackIfOpen() {
+        if (!sqlite3_get_autocommit(db)) run("ROLLBACK");
+    }
+
+    // The transaction's writes could not be committed for want of room: they
+    // wait in memory with everything after them, nothing already committed is lost.
+    void keepTransactionForLater(int code) {
+        rollBackIfOpen();
+        transactionOpen = false;
+        for (const auto& [key, value] : transactionWrites) {
+            known.erase(key);
+            if (!pending.count(key)) pending[key] = value;
+        }
+        transactionWrites.clear();
+        noteNoRoom(code);
+    }
+
+    void noteNoRoom(int code) {
+        if (problem == Problem::None) {
+            engine::log("STORE: '%s' cannot take writes (%s); they are kept in memory until it can",
+                        path.c_str(), sqlite3_errstr(code));
+        }
+        problem = problemOf(code, path);
+        nextRetry = Clock::now() + kRetryInterval;
+    }
+
+    // Commits the batch's transaction; when that fails for want of room its
+    // writes wait in memory; otherwise the rollback undoes writes the cache
+    // already holds, so it is forgotten.
     void endTransaction() {
         transactionOpen = false;
-        if (exec("COMMIT")) return;
-        exec("ROLLBACK");
+        const int code = run("COMMIT");
+        if (code == SQLITE_OK) {
+            transactionWrites.clear();
+            return;
+        }
+        if (isNoRoomCode(code)) return keepTransactionForLater(code);
+        transactionWrites.clear();
+        rollBackIfOpen();
         known.clear();
     }
 
-    std::optional<sqlite3_int64> read(const std::string& key) {
+    Value read(const std::string& key) {
         if (auto waiting = pending.find(key); waiting != pending.end()) return waiting->second;
         auto cached = known.find(key);
         if (cached != known.end()) return cached->second;
+        if (!select) return std::nullopt;
         sqlite3_bind_text(select, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        std::optional<sqlite3_int64> value;
+        Value value;
         int code = sqlite3_step(select);
         if (code == SQLITE_ROW) {
             value = sqlite3_column_int64(select, 0);
@@ -250,18 +433,18 @@ struct KeyValueStore::Impl {
         return value;
     }
 
-    bool deferring() const { return batchDeferred || (!transactionOpen && !pending.empty()); }
+    bool deferring() const { return !writable || batchDeferred || (!transactionOpen && !pending.empty()); }
 
-    void keepForLater(const std::string& key, std::optional<sqlite3_int64> value) {
+    void keepForLater(const std::string& key, Value value) {
         pending[key] = value;
-        if (lockLogged) return;
+        if (lockLogged || !writable || problem != Problem::None) return;
         lockLogged = true;
         engine::log("STORE: '%s' is locked by another program; writes are kept in memory until it is free",
                     path.c_str());
     }
 
     // Runs the bound upsert or delete; the cache learns the new state only when it is in the file.
-    int step(sqlite3_stmt* statement, const std::string& key, std::optional<sqlite3_int64> value) {
+    int step(sqlite3_stmt* statement, const std::string& key, Value value) {
         sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         if (value) sqlite3_bind_int64(statement, 2, *value);
         const int code = sqlite3_step(statement);
@@ -270,7 +453,8 @@ struct KeyValueStore::Impl {
         return code;
     }
 
-    void put(const std::string& key, std::optional<sqlite3_int64> value) {
+    void put(const std::string& key, Value value) {
+        if (!transactionOpen && checkLost()) return keepForLater(key, value);
         if (deferring()) return keepForLater(key, value);
         // The game writes its whole saved table with every action: a value the
         // file already holds costs no write.
@@ -278,7 +462,17 @@ struct KeyValueStore::Impl {
         const int code = step(value ? upsert : erase, key, value);
         if (code == SQLITE_DONE) {
             known[key] = value;
+            if (transactionOpen) transactionWrites[key] = value;
         } else if (isLockCode(code) && !transactionOpen) {
+            keepForLater(key, value);
+        } else if (isNoRoomCode(code)) {
+            // The whole batch waits, so that it still reaches the file all at once or not at all.
+            if (transactionOpen) {
+                keepTransactionForLater(code);
+                batchDeferred = true;
+            } else {
+                noteNoRoom(code);
+            }
             keepForLater(key, value);
         } else {
             engine::log("STORE: cannot %s '%s': %s", value ? "write" : "delete", key.c_str(),
@@ -288,7 +482,7 @@ struct KeyValueStore::Impl {
     }
 
     void beginBatch() {
-        if (!pending.empty()) return;  // the batch joins the writes already waiting
+        if (checkLost() || !pending.empty() || !writable) return;  // the batch joins the writes kept
         const int code = run("BEGIN IMMEDIATE", true);
         transactionOpen = code == SQLITE_OK;
         if (isLockCode(code)) batchDeferred = true;
@@ -300,24 +494,85 @@ struct KeyValueStore::Impl {
         if (!std::exchange(batchDeferred, false)) flushPending();
     }
 
-    // All kept writes in one transaction; false while the file stays locked.
+    // The file was deleted (its folder with it) or replaced while open: all it
+    // held goes into memory and the store is made again where it was.
+    bool checkLost() {
+        if (!writable || !db || fileIdentity(path) == identity) return false;
+        engine::log(
+            "STORE: '%s' is gone (its folder deleted or the file replaced); it is made again with "
+            "everything it held",
+            path.c_str());
+        sqlite3_stmt* all = nullptr;
+        if (sqlite3_prepare_v2(db, kSelectAll, -1, &all, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(all) == SQLITE_ROW) {
+                const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
+                if (!pending.count(key)) pending[key] = sqlite3_column_int64(all, 1);
+            }
+        }
+        sqlite3_finalize(all);
+        closeConnection();
+        writable = false;
+        problem = Problem::FolderLost;
+        nextRetry = Clock::now();
+        return true;
+    }
+
+    // A store that could not take writes is tried again: opened anew where
+    // its folder was lost, or simply written again on a disk that was full.
+    bool retryWritable() {
+        if (problem != Problem::DiskFull && problem != Problem::FolderLost) return false;
+        if (Clock::now() < nextRetry) return false;
+        nextRetry = Clock::now() + kRetryInterval;
+        if (writable) return true;
+        if (problem == Problem::FolderLost) {
+            std::error_code ignored;
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+        }
+        closeConnection();
+        std::string reason;
+        if (tryOpen(&reason) == OpenOutcome::Ready) {
+            writable = true;
+            return true;
+        }
+        // Reads go on from the file as it stands, or from memory alone.
+        closeConnection();
+        openForReadingOnly();
+        return false;
+    }
+
+    // All kept writes in one transaction; false while they still wait.
     bool flushPending() {
-        if (pending.empty()) return true;
-        if (batchDepth > 0 || !db) return false;
+        if (pending.empty() && problem == Problem::None) return true;
+        if (batchDepth > 0) return false;
+        if ((!writable || problem != Problem::None) && !retryWritable()) return !writable && pending.empty();
+        if (!db || checkLost()) return false;
         const int begun = run("BEGIN IMMEDIATE", true);
         if (isLockCode(begun)) return false;
         bool written = begun == SQLITE_OK;
+        int code = begun;
         for (auto entry = pending.begin(); written && entry != pending.end(); ++entry) {
-            written = step(entry->second ? upsert : erase, entry->first, entry->second) == SQLITE_DONE;
+            code = step(entry->second ? upsert : erase, entry->first, entry->second);
+            written = code == SQLITE_DONE;
         }
-        if (written && exec("COMMIT")) {
+        if (written) code = run("COMMIT");
+        if (written && code == SQLITE_OK) {
             for (const auto& [key, value] : pending) known[key] = value;
+            if (problem != Problem::None) {
+                engine::log("STORE: '%s' takes writes again; %zu kept values are committed", path.c_str(),
+                            pending.size());
+            }
+            problem = Problem::None;
+        } else if (isNoRoomCode(code)) {
+            if (begun == SQLITE_OK) rollBackIfOpen();
+            noteNoRoom(code);
+            return false;
         } else {
-            // Not the lock: the file cannot take them at all. Logged and dropped, as any failed write.
+            // The file cannot take them at all. Logged and dropped, as any failed write.
             engine::log("STORE: cannot write %zu kept values to '%s': %s", pending.size(), path.c_str(),
                         sqlite3_errmsg(db));
-            if (begun == SQLITE_OK) run("ROLLBACK");
+            if (begun == SQLITE_OK) rollBackIfOpen();
             known.clear();
+            problem = Problem::None;
         }
         pending.clear();
         lockLogged = false;
@@ -339,13 +594,35 @@ bool KeyValueStore::open(const std::string& path) {
     Impl& impl = *_impl;
     impl.triedDefault = true;
     impl.path = path;
+    // A link would put the game's data wherever it points (or create a file there).
+    if (isSymbolicLink(path)) {
+        engine::log("STORE: '%s' is a symbolic link; it is not opened, and nothing will be kept",
+                    path.c_str());
+        impl.keepWritesInMemory(Problem::NotOurs);
+        return true;
+    }
     std::string reason;
     impl.holdSidecars();
     OpenOutcome outcome = impl.tryOpen(&reason);
     if (outcome != OpenOutcome::Damaged) impl.releaseSidecars();
     if (outcome == OpenOutcome::Ready) return true;
-    impl.closeDatabase();
-    if (outcome == OpenOutcome::Failed) {
+    impl.closeConnection();
+    const bool unwritable =
+        outcome == OpenOutcome::Failed && fileExists(path) && !isLockCode(impl.lastFailure);
+    if (outcome == OpenOutcome::NotOurs || unwritable) {
+        // The file stays as it is: what can be read of it is shown, what changes stays in memory.
+        const Problem why =
+            outcome == OpenOutcome::NotOurs ? Problem::NotOurs : problemOf(impl.lastFailure, path);
+        if (impl.openForReadingOnly()) {
+            impl.keepWritesInMemory(why);
+            engine::log("STORE: '%s' cannot be written (%s); it is read as it is, and %s", path.c_str(),
+                        reason.c_str(),
+                        why == Problem::DiskFull ? "changes wait in memory until there is room"
+                                                 : "nothing will be kept");
+            return true;
+        }
+    }
+    if (outcome != OpenOutcome::Damaged) {
         engine::log("STORE: cannot open '%s': %s", path.c_str(), reason.c_str());
         return false;
     }
@@ -357,7 +634,7 @@ bool KeyValueStore::open(const std::string& path) {
     }
     std::string retryReason;
     bool ready = impl.tryOpen(&retryReason) == OpenOutcome::Ready;
-    if (!ready) impl.closeDatabase();
+    if (!ready) impl.closeConnection();
     engine::log("STORE: '%s' is unreadable (%s); moved aside to '%s'%s", path.c_str(), reason.c_str(),
                 movedTo.c_str(), ready ? ", starting with an empty store" : ", and a new one cannot be made");
     return ready;
@@ -366,6 +643,8 @@ bool KeyValueStore::open(const std::string& path) {
 void KeyValueStore::close() { _impl->closeDatabase(); }
 
 const std::string& KeyValueStore::path() const { return _impl->path; }
+
+KeyValueStore::Problem KeyValueStore::problem() const { return _impl->problem; }
 
 int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) {
     if (!_impl->ensureOpen(*this)) return defaultValue;
@@ -407,13 +686,13 @@ void KeyValueStore::deleteKey(const std::string& key) {
 KeyValueStore::Batch::Batch() {
     KeyValueStore& store = KeyValueStore::getInstance();
     Impl& impl = *store._impl;
-    if (impl.batchDepth++ == 0 && impl.ensureOpen(store)) impl.beginBatch();
+    if (impl.batchDepth++ == 0 && impl.ensureOpen(store) && impl.db) impl.beginBatch();
 }
 
 KeyValueStore::Batch::~Batch() {
     Impl& impl = *KeyValueStore::getInstance()._impl;
     if (impl.batchDepth == 0 || --impl.batchDepth > 0) return;
-    if (impl.db) impl.endBatch();
+    if (impl.usable()) impl.endBatch();
 }
 
 void KeyValueStore::setLockWait(int milliseconds) {

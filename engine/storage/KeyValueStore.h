@@ -2,9 +2,18 @@
 // the writable directory: table kv(key TEXT PRIMARY KEY NOT NULL, value
 // INTEGER NOT NULL), booleans 0/1, WAL, synchronous=NORMAL, prepared
 // statements. Every set is committed before it returns (inside a Batch, the
-// whole batch is committed at once when the outermost Batch ends). A corrupt
-// or unreadable file is moved aside and replaced by an empty store, with a log
-// line; a failed write is logged, never fatal. Rendering thread only.
+// whole batch is committed at once when the outermost Batch ends). Rendering
+// thread only.
+//
+// Faults keep what was saved: only a file SQLite reports as corrupt or not a
+// database is moved aside (and replaced by an empty store, with a log line).
+// A file that cannot be written (a read-only folder), or whose tables are not
+// ours, or a store that is a symbolic link, is read as it is (what can be
+// read) and every write stays in memory. Writes a full disk refuses wait in
+// memory and are committed, all at once, when there is room again; a store
+// whose folder was deleted, or whose file was replaced, while open is made
+// again where it was with everything it held. problem() tells which, for the
+// player to be told. Any other failed write is logged, never fatal.
 //
 // While frames run, a write waits at most a few milliseconds for the file's
 // lock: while another program holds it, writes are kept in memory (reads see
@@ -35,11 +44,16 @@ class KeyValueStore {
     bool hasKey(const std::string& key);
     void deleteKey(const std::string& key);
 
+    // Why writes do not reach the file now (None: they do, or wait only for a lock).
+    enum class Problem { None, DiskFull, ReadOnly, NotOurs, FolderLost };
+    Problem problem() const;
+
     // How long a write may wait for the lock before it is kept in memory.
     static constexpr int kFrameLockWaitMs = 3;
     static constexpr int kIdleLockWaitMs = 2000;  // no frame to stall: the old default
     void setLockWait(int milliseconds);
-    // Commits the writes kept while the file was locked; true when none is left waiting.
+    // Commits the writes kept while the file was locked or full (a full one
+    // is tried once a second); true when none is left waiting.
     bool flushPendingWrites();
 
     // Groups sets into one transaction: all of them or none survive a crash.
