@@ -152,8 +152,9 @@ std::string usageText() {
            "  --help                 this text\n"
            "Script commands, one a line (# starts a comment; coordinates in design points):\n"
            "  wait S | frames N | tap X Y | press X Y | move X Y | release X Y | cancel X Y\n"
-           "  drag X1 Y1 X2 Y2 [STEPS] | back | promo FILE URL | background | foreground\n"
-           "  screenshot FILE.png | dump FILE.json | dump - | quit\n";
+           "  drag X1 Y1 X2 Y2 [STEPS] | back | key NAME | wheel DY | promo FILE URL\n"
+           "  background | foreground | screenshot FILE.png | dump FILE.json | dump - | quit\n"
+           "(docs/script.md describes each, and the dump)\n";
 }
 
 }  // namespace host
