@@ -1,6 +1,7 @@
 // The table's construction: factories, set-up, geometry, labels, toolbar,
 // start panel and destruction.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <string>
@@ -56,8 +57,19 @@ TableGeometry geometryForHeight(float height) {
     return {58, 87.17f, 920, 784, -17, -40, 40};
 }
 
-engine::Label* makeLabel(const std::string& text, const engine::Vec2& anchor) {
-    engine::Label* label = engine::Label::createWithSystemFont(text, kLabelFont, kLabelFontSize);
+// The score, moves and time row is laid out for the widest values of a long
+// game, so that its captions never overlap: five-digit scores and moves, and
+// a time as wide as 99:59:59.
+constexpr const char* kWidestScore = "99999";
+constexpr const char* kWidestMoves = "99999";
+constexpr const char* kWidestTime = "99:59:59";
+constexpr float kCaptionGap = 5;      // caption to its value
+constexpr float kLeastGroupGap = 16;  // between two caption-and-value groups
+constexpr float kRowMargin = 0.05f;   // of the width, free at each end of the row
+
+engine::Label* makeLabel(const std::string& text, const engine::Vec2& anchor,
+                         float fontSize = kLabelFontSize) {
+    engine::Label* label = engine::Label::createWithSystemFont(text, kLabelFont, fontSize);
     label->setColor(engine::Color3B::WHITE);
     label->setAnchorPoint(anchor);
     return label;
@@ -311,31 +323,63 @@ void MainScene::startSavedOrFreshGame() {
 void MainScene::createLabels() {
     const float width = _winSize.width;
     JsonManager* json = JsonManager::getInstance();
+    const std::string captions[] = {json->getStringWithID(kScoreCaptionId),
+                                    json->getStringWithID(kMovesCaptionId),
+                                    json->getStringWithID(kTimeCaptionId)};
+    const char* widest[] = {kWidestScore, kWidestMoves, kWidestTime};
 
-    engine::Label* scoreCaption = makeLabel(json->getStringWithID(kScoreCaptionId), {0, 0.5f});
+    // A smaller font when the three widest groups do not fit the row.
+    auto textWidth = [](const std::string& text, float fontSize) {
+        return makeLabel(text, {0, 0}, fontSize)->getContentSize().width;
+    };
+    auto groupWidths = [&](float fontSize) {
+        std::array<float, 3> widths{};
+        for (size_t i = 0; i < widths.size(); ++i)
+            widths[i] = textWidth(captions[i], fontSize) + kCaptionGap + textWidth(widest[i], fontSize);
+        return widths;
+    };
+    const float left = kRowMargin * width;
+    const float right = width - left;
+    std::array<float, 3> widths = groupWidths(kLabelFontSize);
+    const float needed = widths[0] + widths[1] + widths[2] + 2 * kLeastGroupGap;
+    float fontSize = kLabelFontSize;
+    if (needed > right - left) {
+        fontSize = std::floor(kLabelFontSize * (right - left) / needed);
+        widths = groupWidths(fontSize);
+    }
+
+    engine::Label* scoreCaption = makeLabel(captions[0], {0, 0.5f}, fontSize);
     const float y0 = _winSize.height - 110 - scoreCaption->getContentSize().height / 2;
-    scoreCaption->setPosition(0.1f * width, y0);
+    scoreCaption->setPosition(left, y0);
     addChild(scoreCaption);
-
-    _scoreLabel = makeLabel("0", {0, 0.5f});
-    _scoreLabel->setPosition(scoreCaption->getPositionX() + scoreCaption->getContentSize().width + 5, y0);
+    _scoreLabel = makeLabel("0", {0, 0.5f}, fontSize);
+    _scoreLabel->setPosition(left + scoreCaption->getContentSize().width + kCaptionGap, y0);
     addChild(_scoreLabel);
 
-    engine::Label* movesCaption = makeLabel(json->getStringWithID(kMovesCaptionId), {0, 0.5f});
-    movesCaption->setPosition(0.5f * width - 80, y0);
+    // The moves in the middle of the room the widest score and time leave.
+    const float spare = right - left - widths[0] - widths[1] - widths[2];
+    engine::Label* movesCaption = makeLabel(captions[1], {0, 0.5f}, fontSize);
+    movesCaption->setPosition(left + widths[0] + spare / 2, y0);
     addChild(movesCaption);
-
-    _moveLabel = makeLabel("0", {0, 0.5f});
-    _moveLabel->setPosition(movesCaption->getPositionX() + movesCaption->getContentSize().width + 5, y0);
+    _moveLabel = makeLabel("0", {0, 0.5f}, fontSize);
+    _moveLabel->setPosition(movesCaption->getPositionX() + movesCaption->getContentSize().width + kCaptionGap,
+                            y0);
     addChild(_moveLabel);
 
-    // The time sits at the right edge, mirrored to the score.
-    engine::Label* timeCaption = makeLabel(json->getStringWithID(kTimeCaptionId), {1, 0.5f});
-    _timeLabel = makeLabel("00:00", {1, 0.5f});
-    _timeLabel->setPosition(width - 0.1f * width, y0);
-    timeCaption->setPosition(_timeLabel->getPositionX() - _timeLabel->getContentSize().width - 5, y0);
-    addChild(timeCaption);
+    // The time sits at the right edge, mirrored to the score; its caption
+    // follows it as it grows to the left.
+    _timeCaption = makeLabel(captions[2], {1, 0.5f}, fontSize);
+    _timeLabel = makeLabel("00:00", {1, 0.5f}, fontSize);
+    _timeLabel->setPosition(right, y0);
+    addChild(_timeCaption);
     addChild(_timeLabel);
+    placeTimeCaption();
+}
+
+void MainScene::placeTimeCaption() {
+    if (!_timeLabel || !_timeCaption) return;
+    _timeCaption->setPosition(_timeLabel->getPositionX() - _timeLabel->getContentSize().width - kCaptionGap,
+                              _timeLabel->getPositionY());
 }
 
 void MainScene::createFooter() {

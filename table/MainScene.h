@@ -310,6 +310,8 @@ class MainScene : public engine::Layer {
     // either hand: it swallows taps on the stock while a draw lands.
     void placeFlipMask();
     void createLabels();
+    // The time's caption just left of the time, wherever its width has taken its left edge.
+    void placeTimeCaption();
     void createFooter();
     // Reads the stored deck order; a missing or damaged one gives a fresh shuffled deck.
     void readDeckOrder();
@@ -393,6 +395,7 @@ class MainScene : public engine::Layer {
     engine::Label* _scoreLabel = nullptr;
     engine::Label* _moveLabel = nullptr;
     engine::Label* _timeLabel = nullptr;
+    engine::Label* _timeCaption = nullptr;
     float _playTime = 0;
     bool _isTiming = false;
     engine::Layout* _footer = nullptr;

@@ -85,6 +85,7 @@ void MainScene::updateMove() {
 
 void MainScene::updateTime() {
     showText(_timeLabel, formatPlayTime(DataManager::getInstance()->getCurPlayTime()));
+    placeTimeCaption();
 }
 
 void MainScene::updatePlayTime(float) {
@@ -96,6 +97,7 @@ void MainScene::updatePlayTime(float) {
     const int seconds = DataManager::getInstance()->addCurPlayTime();
     _playTime = static_cast<float>(seconds);
     showText(_timeLabel, formatPlayTime(seconds));
+    placeTimeCaption();
 }
 
 void MainScene::update(float) {

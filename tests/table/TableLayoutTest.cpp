@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ArchiveFixture.h"
 #include "GameHarness.h"
 #include "data/DataManager.h"
 #include "engine/scene/Label.h"
@@ -146,16 +147,72 @@ TEST_F(LaterLaunchTest, LabelsSitOnOneLineBelowTheTop) {
     const float y0 = 1136 - 110 - labels[0]->getContentSize().height / 2;
     for (engine::Label* label : labels) {
         EXPECT_FLOAT_EQ(label->getPositionY(), y0) << label->getString();
-        EXPECT_FLOAT_EQ(label->getSystemFontSize(), 32);
+        // One size for the row, at most the labels' own, smaller where the widest values need it.
+        EXPECT_FLOAT_EQ(label->getSystemFontSize(), labels[0]->getSystemFontSize());
+        EXPECT_LE(label->getSystemFontSize(), 32);
+        EXPECT_GE(label->getSystemFontSize(), 24);
     }
-    EXPECT_FLOAT_EQ(labels[0]->getPositionX(), 64);
+    EXPECT_FLOAT_EQ(labels[0]->getPositionX(), 32);
     // The score value follows its caption; the time is mirrored at the right edge.
-    EXPECT_FLOAT_EQ(labels[1]->getPositionX(), 64 + labels[0]->getContentSize().width + 5);
+    EXPECT_FLOAT_EQ(labels[1]->getPositionX(), 32 + labels[0]->getContentSize().width + 5);
     EXPECT_EQ(labels[1]->getString(), "0");
     engine::Node* time = _game.findByText("00:00");
     ASSERT_NE(time, nullptr);
-    EXPECT_FLOAT_EQ(time->getPositionX(), 576);
+    EXPECT_FLOAT_EQ(time->getPositionX(), 608);
     EXPECT_EQ(time->getAnchorPoint(), engine::Vec2(1, 0.5f));
+}
+
+// The score, moves and time row at the widest values of a long game, reached
+// by play (a draw, a tick of the clock), in both languages on every layout:
+// its six labels lie in the window, none overlapping another.
+TEST(TableLayout, TheCountersNeverOverlapAtTheirWidestValues) {
+    struct Values {
+        int score, moves, seconds;
+        const char* movesShown;
+        const char* timeShown;
+    };
+    const Values values[] = {
+        {99999, 99998, 359998, "99999", "5999:59"},
+        {1234, 1233, 5999, "1234", "100:00"},
+    };
+    for (engine::Size frame : {engine::Size{640, 1136}, engine::Size{640, 960}, engine::Size{768, 1024}}) {
+        for (engine::Language language : {engine::Language::English, engine::Language::Chinese}) {
+            for (const Values& v : values) {
+                SCOPED_TRACE(std::to_string(int(frame.height)) +
+                             (language == engine::Language::English ? " en " : " zh ") + v.timeShown);
+                GameHarness game(frame, language);
+                table_test::Position position;
+                position.piles[0] = table_test::down({table_test::card(table_test::kHearts, 1)});
+                position.fillRest();
+                table_test::writeSavedGame(position, v.score, v.moves);
+                DataManager::getInstance()->setCurPlayTime(v.seconds);
+                game.launch();
+                game.settle();
+                game.tap(game.table()->getBeganVector().front());
+                game.wait(1.2f);
+                ASSERT_NE(game.findByText(v.movesShown), nullptr);
+                ASSERT_NE(game.findByText(v.timeShown), nullptr);
+
+                std::vector<engine::Label*> labels;
+                for (engine::Node* child : game.table()->getChildren()) {
+                    if (auto* label = dynamic_cast<engine::Label*>(child)) labels.push_back(label);
+                }
+                ASSERT_EQ(labels.size(), 6u);
+                const float width = game.table()->getWinSize().width;
+                for (size_t a = 0; a < labels.size(); ++a) {
+                    const engine::Rect box = labels[a]->getBoundingBox();
+                    EXPECT_GE(box.getMinX(), 0) << labels[a]->getString();
+                    EXPECT_LE(box.getMaxX(), width) << labels[a]->getString();
+                    for (size_t b = a + 1; b < labels.size(); ++b) {
+                        const engine::Rect other = labels[b]->getBoundingBox();
+                        const bool apart =
+                            box.getMaxX() <= other.getMinX() || other.getMaxX() <= box.getMinX();
+                        EXPECT_TRUE(apart) << labels[a]->getString() << " meets " << labels[b]->getString();
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST_F(LaterLaunchTest, StartButtonFadesThePanelIn) {
