@@ -4,6 +4,8 @@
 // and flies all 52 cards home (52 glows), dims the table, plays the end
 // animation and slides the result dialog in. Every frame is the game's own
 // (nothing is forced to draw), from the win to 0.5 s after the slide ended.
+// The repetitions share one renderer: the first is the first win of the
+// process, the next ones later wins (their pictures already made once).
 //
 // Counters (per run of one whole win; the aggregates take their median):
 //   frame_cpu_median_us  median thread CPU time of one frame
@@ -95,7 +97,10 @@ UIOver* resultDialog() {
 
 void BM_WinSequenceFrames(benchmark::State& state) {
     setUpProcess();
-    SoftwareFrame frame;
+    // One renderer for the process, as the player's window has: the first
+    // repetition is the first win of a process, the others later wins.
+    static auto* processFrame = new SoftwareFrame();
+    SoftwareFrame& frame = *processFrame;
     if (!frame.renderer()) {
         state.SkipWithError("no software renderer");
         return;

@@ -211,4 +211,5 @@ void MainScene::createPokerWithArchieve() {
     for (int slot = BasePoker::kFirstFoundationSlot; slot < BasePoker::kSlotCount; ++slot)
         ArchiveHelpers::placeChainedPile(*this, slot);
     engine::log("total size %d", static_cast<int>(_model.cardOrder.size()));
+    prepareLaterPictures();
 }

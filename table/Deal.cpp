@@ -213,6 +213,7 @@ void MainScene::finishDeal(int) {
     // The undealt cards have been the model's stock since the deal began.
     if (BasePoker* top = stockTop()) top->setTouchEnabled(true);
     _isDealing = false;
+    prepareLaterPictures();
 }
 
 void MainScene::clearAllVectorData() {

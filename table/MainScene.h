@@ -71,6 +71,10 @@ class MainScene : public engine::Layer {
     static constexpr const char* kPromptTimeKey = "MainScene::updatePromptTime";  // idle hint tick
     // While a won game's cards fly home: a step a frame of readying the end's pictures.
     static constexpr const char* kPrepareEndPicturesKey = "MainScene::prepareEndPictures";
+    // Once a game is on the table: a step a frame of readying the settings' and the end's pictures.
+    static constexpr const char* kPrepareLaterPicturesKey = "MainScene::prepareLaterPictures";
+    // A frame after the result dialog closes: its and the end animation's pictures are let go.
+    static constexpr const char* kReleaseEndPicturesKey = "MainScene::releaseEndPictures";
     // 1/60 s in single precision (0.016666668), the interval of the per-frame tick.
     static constexpr float kTickInterval = 1.0f / 60.0f;
 
@@ -189,6 +193,9 @@ class MainScene : public engine::Layer {
     void gameOverAni();
     void okCallback();
     void againCallback();
+    // Has the pictures of the settings dialog and of a won game's end readied
+    // in the frames after a deal or a restore, so none of them decodes in a frame.
+    void prepareLaterPictures();
     // The glow of a suit (BasePoker::Type value) at a point of the table.
     void playParticale(int type, const engine::Vec2& position);
 

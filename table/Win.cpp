@@ -25,11 +25,13 @@
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/SkeletalAnimation.h"
 #include "engine/render/PicturePreparer.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Layout.h"
 #include "table/MainScene.h"
+#include "ui/UIGameSetting.h"
 #include "ui/UIOver.h"
 
 namespace {
@@ -170,19 +172,29 @@ struct WinHelpers {
         }
     }
 
-    // While the cards fly, the end animation's and the result dialog's pictures
-    // are made ready a step a frame, so their first frames do not pay for them.
-    static void prepareEndPictures(MainScene* table) {
+    // The end animation's and the result dialog's pictures.
+    static std::vector<std::string> endPictures() {
         std::vector<std::string> pictures =
             engine::SkeletalAnimationCache::getInstance().pictures(kEndAnimationName);
         for (std::string& picture : UIOver::pictures()) pictures.push_back(std::move(picture));
+        return pictures;
+    }
+
+    // Readies the pictures a step a frame under the timer key, so their first frames do not pay for them.
+    static void preparePictures(MainScene* table, std::vector<std::string> pictures, const char* key) {
         auto preparer = std::make_shared<engine::PicturePreparer>(std::move(pictures));
         table->schedule(
-            [table, preparer](float) {
-                if (!preparer->step(engine::Engine::getInstance().getRenderer()))
-                    table->unschedule(MainScene::kPrepareEndPicturesKey);
+            [table, preparer, key](float) {
+                if (!preparer->step(engine::Engine::getInstance().getRenderer())) table->unschedule(key);
             },
-            MainScene::kPrepareEndPicturesKey);
+            key);
+    }
+
+    // Once the result dialog has gone (a frame later, when its nodes are freed),
+    // the end's pictures go too: the next game readies them again.
+    static void releaseEndPictures(MainScene* table) {
+        table->scheduleOnce([](float) { engine::TextureCache::getInstance().release(endPictures()); },
+                            MainScene::kReleaseEndPicturesKey, 0);
     }
 
     static int countCardsToCollect(const MainScene* table) {
@@ -285,7 +297,8 @@ void MainScene::gameOverAni() {
     if (flights == 0) {
         WinHelpers::startEndAnimation(this);
     } else {
-        WinHelpers::prepareEndPictures(this);
+        // While the cards fly, in case the game was won before they were ready.
+        WinHelpers::preparePictures(this, WinHelpers::endPictures(), kPrepareEndPicturesKey);
     }
 }
 
@@ -305,6 +318,7 @@ void MainScene::okCallback() {
     updateTime();
     updateMove();
     WinHelpers::showFooter(this);
+    WinHelpers::releaseEndPictures(this);
 }
 
 void MainScene::againCallback() {
@@ -312,4 +326,11 @@ void MainScene::againCallback() {
     BridgeAd::showAds();
     againGame();
     WinHelpers::showFooter(this);
+    WinHelpers::releaseEndPictures(this);
+}
+
+void MainScene::prepareLaterPictures() {
+    std::vector<std::string> pictures = UIGameSetting::pictures();
+    for (std::string& picture : WinHelpers::endPictures()) pictures.push_back(std::move(picture));
+    WinHelpers::preparePictures(this, std::move(pictures), kPrepareLaterPicturesKey);
 }

@@ -5,6 +5,7 @@
 #include "bridge/BridgeAd.h"
 #include "data/DataManager.h"
 #include "data/JsonManager.h"
+#include "engine/readers/LayoutReader.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/Button.h"
 #include "ui/DialogTexts.h"
@@ -61,6 +62,16 @@ constexpr TextOfWidget kActionCaptions[] = {
 
 UIGameSetting* UIGameSetting::create() {
     return engine::initAndAutorelease(new (std::nothrow) UIGameSetting());
+}
+
+std::vector<std::string> UIGameSetting::pictures() {
+    std::vector<std::string> pictures = engine::LayoutReader::pictures(kLayoutFile);
+    for (const TwoStateImages& images :
+         {kSoundImages, kDrawThreeImages, kDrawOneImages, kRightHandImages, kLeftHandImages}) {
+        pictures.emplace_back(images.on);
+        pictures.emplace_back(images.off);
+    }
+    return pictures;
 }
 
 bool UIGameSetting::init() {

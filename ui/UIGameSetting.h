@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "data/GameModes.h"
 #include "ui/UIBaseLayer.h"
@@ -24,6 +25,8 @@ class UIGameSetting : public UIBaseLayer {
     static UIGameSetting* create();
     bool init() override;
     const char* typeName() const override { return "UIGameSetting"; }
+    // The pictures the dialog can show (each button in either state), to get them ready before it opens.
+    static std::vector<std::string> pictures();
 
   private:
     UIGameSetting() = default;

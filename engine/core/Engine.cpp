@@ -3,6 +3,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/DrawScene.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/PictureDecoder.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/FrameDirty.h"
 #include "engine/scene/Scene.h"
@@ -72,7 +73,10 @@ bool Engine::stepFrame(float dt) {
     _scheduler.update(dt);
     AutoreleasePool::getInstance().drain();
     KeyValueStore::getInstance().flushPendingWrites();
-    if (!isFrameDirty() || !_renderer || !_runningScene || !_view) return false;
+    if (!isFrameDirty() || !_renderer || !_runningScene || !_view) {
+        PictureDecoder::getInstance().decodeNextRequested();  // an idle frame, where there are no workers
+        return false;
+    }
     takeFrameDirty();
     drawScene(*_renderer, _runningScene, *_view);
     return true;

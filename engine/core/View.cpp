@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render/Texture.h"
+
 namespace engine {
 
 View::View(const std::string& title, const Size& frameSize)
@@ -27,6 +29,8 @@ void View::updateScale() {
     }
     // Show-all: the whole design area fits, one scale for both axes.
     _scale = std::min(_frameSize.width / _designSize.width, _frameSize.height / _designSize.height);
+    // Pictures loaded from now on are decoded in the variant this view draws.
+    TextureCache::getInstance().setDensity(pictureDensityFor(_scale));
 }
 
 Rect View::getViewportInPixels() const {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include "engine/base/Log.h"
 #include "engine/platform/Platform.h"
@@ -16,6 +17,12 @@
 namespace engine {
 
 namespace {
+
+// Pictures are read by decoding threads too: the root is read and set under a lock.
+std::mutex& assetRootLock() {
+    static std::mutex lock;
+    return lock;
+}
 
 std::string& assetRoot() {
     static std::string root;
@@ -50,13 +57,19 @@ bool makeDirectories(const std::string& path) {
 
 }  // namespace
 
-void FileUtils::setAssetRoot(const std::string& directory) { assetRoot() = directory; }
+void FileUtils::setAssetRoot(const std::string& directory) {
+    std::lock_guard lock(assetRootLock());
+    assetRoot() = directory;
+}
 
-const std::string& FileUtils::getAssetRoot() { return assetRoot(); }
+std::string FileUtils::getAssetRoot() {
+    std::lock_guard lock(assetRootLock());
+    return assetRoot();
+}
 
 std::string FileUtils::fullPathForFilename(const std::string& name) {
     if (!name.empty() && name.front() == '/') return name;
-    const std::string& root = assetRoot();
+    const std::string root = getAssetRoot();
     if (root.empty()) return name;
     if (root.back() == '/') return root + name;
     return root + "/" + name;

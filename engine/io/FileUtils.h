@@ -15,7 +15,7 @@ namespace engine {
 class FileUtils {
   public:
     static void setAssetRoot(const std::string& directory);
-    static const std::string& getAssetRoot();
+    static std::string getAssetRoot();
     // The path a name resolves to (absolute names unchanged).
     static std::string fullPathForFilename(const std::string& name);
     // The one way the engine opens a file to read it. Null (without a log

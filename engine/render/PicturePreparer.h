@@ -1,7 +1,8 @@
-// Gets pictures ready before they are first shown, a little at a time: each
-// step either decodes the next picture into the cache or makes its texture
-// for the renderer, so no single frame pays for a large picture's first use
-// and the first frame that shows it finds it ready.
+// Gets pictures ready before they are first shown, a little at a time. The
+// first step loads them all (their headers read, their decodes asked of the
+// workers); each next one takes one picture's pixels once decoded and makes
+// its texture for the renderer, so no single frame pays for a large picture's
+// first use and the first frame that shows it finds it ready.
 #pragma once
 
 #include <memory>
@@ -23,8 +24,9 @@ class PicturePreparer {
 
   private:
     std::vector<std::string> _files;
-    size_t _next = 0;
-    std::shared_ptr<Texture> _decoded;  // the next picture, waiting for its texture
+    std::vector<std::shared_ptr<Texture>> _loaded;  // waiting for their pixels, in order
+    bool _loadedAll = false;
+    size_t _nextReady = 0;
 };
 
 }  // namespace engine

@@ -253,7 +253,7 @@ void Renderer::drawTexture(const Texture& texture, const Rect& rect, const DrawS
     if (state.opacity == 0 || pixels.width <= 0) return;
     Command command;
     command.picture = texture.id();
-    command.shape = texture.alphaShape();
+    command.shape = texture.alphaShape(_pictureDensity);
     command.blend = additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     command.color = {state.color.r, state.color.g, state.color.b, state.opacity};
     AffineTransform toPixels = _designToPixels.concat(state.transform);
@@ -286,7 +286,7 @@ void Renderer::drawTexture(const Texture& texture, const Rect& rect, const DrawS
     command.box = placed;
     const bool scaled =
         placed.w != int(pixels.width) || placed.h != int(pixels.height) || command.flip != SDL_FLIP_NONE;
-    const bool opaqueCopy = !additive && state.opacity == 255 && texture.isOpaque();
+    const bool opaqueCopy = !additive && state.opacity == 255 && texture.isOpaque(_pictureDensity);
     if (scaled && (placed.w * placed.h >= kScaledCopyArea || command.flip != SDL_FLIP_NONE)) {
         // A copy blended onto the frame here needs no texture of its own.
         const bool tinted = state.color.r != 255 || state.color.g != 255 || state.color.b != 255;

@@ -88,6 +88,8 @@ class Renderer {
     void drawList();
     // Pixels per design point of the tree being drawn (the view's scale).
     float pixelsPerPoint() const;
+    // The picture variant this renderer last drew with (1 to 3).
+    int pictureDensity() const { return _pictureDensity; }
 
     // What the last drawFrame did: the rectangles it drew (target pixels) and
     // the SDL draw calls it made.

@@ -1,7 +1,6 @@
 #include "engine/render/Texture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -25,133 +24,9 @@ std::set<const Texture*>& liveTextures() {
     return *live;
 }
 
-// One pixel layout for every picture: blits between equal formats take SDL's fast path.
-constexpr Uint32 kPictureFormat = SDL_PIXELFORMAT_ARGB8888;
-
-// Larger than any picture the game draws (a 3x tablet background is 2304 x
-// 3072), and small enough that a hostile header cannot make us allocate more
-// than 64 MB for one picture.
-constexpr uint32_t kMaxPictureSide = 4096;
-
-struct PixelSize {
-    uint32_t width = 0, height = 0;
-};
-
-uint32_t bigEndian(std::string_view bytes, size_t at, int count) {
-    uint32_t value = 0;
-    for (int i = 0; i < count; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
-    return value;
-}
-
-// Whether the chunks after the signature run whole up to IEND. The decoder's
-// reader ignores a short read, so a chunk claiming more bytes than the file
-// holds would have it parse the same stale bytes for ever.
-bool pngChunksWhole(std::string_view bytes) {
-    size_t at = 8;
-    while (at + 12 <= bytes.size()) {
-        const uint32_t length = bigEndian(bytes, at, 4);
-        if (length > bytes.size() - at - 12) return false;
-        if (bytes.substr(at + 4, 4) == "IEND") return true;
-        at += 12 + length;
-    }
-    return false;
-}
-
-// The size a PNG claims in its first chunk (IHDR); none when its chunks are not whole.
-std::optional<PixelSize> pngSize(std::string_view bytes) {
-    static constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
-    if (bytes.size() < 24 || bytes.substr(0, 8) != kSignature || bytes.substr(12, 4) != "IHDR" ||
-        !pngChunksWhole(bytes))
-        return std::nullopt;
-    return PixelSize{bigEndian(bytes, 16, 4), bigEndian(bytes, 20, 4)};
-}
-
-// The size a JPEG claims in its frame header (the first SOFn segment).
-std::optional<PixelSize> jpegSize(std::string_view bytes) {
-    if (bytes.size() < 4 || bigEndian(bytes, 0, 2) != 0xFFD8) return std::nullopt;
-    size_t at = 2;
-    while (at + 4 <= bytes.size()) {
-        if (static_cast<unsigned char>(bytes[at]) != 0xFF) return std::nullopt;
-        uint32_t marker = static_cast<unsigned char>(bytes[at + 1]);
-        if (marker == 0xFF) {  // fill byte
-            ++at;
-            continue;
-        }
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
-            at += 2;
-            continue;
-        }
-        if (marker == 0xD9 || marker == 0xDA) return std::nullopt;  // image data before any frame header
-        uint32_t length = bigEndian(bytes, at + 2, 2);
-        bool frameHeader =
-            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frameHeader) {
-            if (at + 9 > bytes.size()) return std::nullopt;
-            return PixelSize{bigEndian(bytes, at + 7, 2), bigEndian(bytes, at + 5, 2)};
-        }
-        at += 2 + length;
-    }
-    return std::nullopt;
-}
-
-// PNG and JPEG are the kinds whose size we can check before decoding.
-std::optional<PixelSize> claimedSize(std::string_view bytes) {
-    if (bytes.size() > size_t(INT32_MAX)) return std::nullopt;  // SDL reads memory of int size
-    std::optional<PixelSize> size = pngSize(bytes);
-    return size ? size : jpegSize(bytes);
-}
-
-uint64_t decodedFiles = 0;
-
-// Decodes a picture file into the common pixel format, reading the size its
-// header claims first, so a hostile file (the promo picture is downloaded)
-// cannot make the decoder allocate gigabytes. Null, with one log line, when
-// the picture cannot be used.
-SDL_Surface* decodePicture(const std::string& file) {
-    ++decodedFiles;
-    std::optional<std::string> bytes = FileUtils::getContents(file);
-    std::optional<PixelSize> size = bytes ? claimedSize(*bytes) : std::nullopt;
-    if (size && (size->width > kMaxPictureSide || size->height > kMaxPictureSide)) {
-        log("TEXTURE: '%s' claims %ux%u pixels, more than %ux%u: refused", file.c_str(), size->width,
-            size->height, kMaxPictureSide, kMaxPictureSide);
-        return nullptr;
-    }
-    SDL_Surface* converted = nullptr;
-    if (size) {
-        const SdlHandle<SDL_Surface> decoded(
-            IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1));
-        if (decoded) converted = SDL_ConvertSurfaceFormat(decoded.get(), kPictureFormat, 0);
-    }
-    if (!converted) log("TEXTURE: cannot load '%s'", file.c_str());
-    return converted;
-}
-
 uint64_t nextTextureId() {
     static uint64_t counter = 0;
     return ++counter;
-}
-
-// FNV-1a over the alpha channel, with the size: pictures of one shape hash alike.
-void readAlpha(SDL_Surface* surface, bool& opaque, uint64_t& shape) {
-    opaque = false;
-    shape = 0;
-    if (!surface || surface->w <= 0 || surface->h <= 0) return;
-    const SdlHandle<SDL_Surface> rgba(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
-    if (!rgba) return;
-    uint64_t hash = 1469598103934665603ull ^ (uint64_t(rgba->w) << 32 | uint64_t(rgba->h));
-    bool allOpaque = true;
-    SDL_LockSurface(rgba.get());
-    for (int y = 0; y < rgba->h; ++y) {
-        const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
-        for (int x = 0; x < rgba->w; ++x) {
-            const Uint8 alpha = row[x * 4 + 3];
-            allOpaque = allOpaque && alpha == 255;
-            hash = (hash ^ alpha) * 1099511628211ull;
-        }
-    }
-    SDL_UnlockSurface(rgba.get());
-    opaque = allOpaque;
-    shape = hash;
 }
 
 }  // namespace
@@ -168,21 +43,34 @@ std::string pictureVariantName(const std::string& file, int density) {
     return file.substr(0, dot) + "@" + std::to_string(density) + "x" + file.substr(dot);
 }
 
-Texture::Texture(SDL_Surface* surface) : Texture(surface, std::string()) {}
-
-Texture::Texture(SDL_Surface* surface, std::string file)
-    : _file(std::move(file)),
-      _size(surface ? Size(float(surface->w), float(surface->h)) : Size()),
-      _id(nextTextureId()) {
-    _images[0].surface.reset(surface);
-    _images[0].file = surface ? Image::File::Present : Image::File::Missing;
-    _images[0].width = surface ? surface->w : 0;
-    _images[0].height = surface ? surface->h : 0;
-    readAlpha(surface, _opaque, _alphaShape);
+Texture::Texture(SDL_Surface* surface)
+    : _size(surface ? Size(float(surface->w), float(surface->h)) : Size()), _id(nextTextureId()) {
+    Image& image = _images[0];
+    image.surface.reset(surface);
+    image.file = surface ? Image::File::Present : Image::File::Missing;
+    image.width = surface ? surface->w : 0;
+    image.height = surface ? surface->h : 0;
+    image.alpha = readAlphaShape(surface);
+    image.looked = true;
     liveTextures().insert(this);
 }
 
-Texture::~Texture() { liveTextures().erase(this); }
+Texture::Texture(std::string file, int width, int height)
+    : _file(std::move(file)), _size(float(width), float(height)), _id(nextTextureId()) {
+    Image& image = _images[0];
+    image.file = Image::File::Present;
+    image.width = width;
+    image.height = height;
+    liveTextures().insert(this);
+}
+
+Texture::~Texture() {
+    liveTextures().erase(this);
+    for (int variant = 1; variant <= kMaxPictureDensity; ++variant) {
+        if (_images[variant - 1].requested)
+            PictureDecoder::getInstance().forget(pictureVariantName(_file, variant));
+    }
+}
 
 SDL_Texture* Texture::textureFor(SDL_Renderer* renderer, int density) const {
     if (!renderer) return nullptr;
@@ -198,13 +86,46 @@ SDL_Texture* Texture::textureFor(SDL_Renderer* renderer, int density) const {
     return texture;
 }
 
+SDL_Surface* Texture::pixelsFor(int density) const {
+    const int variant = variantFor(density);
+    Image& image = _images[variant - 1];
+    if (!image.surface && !decode(variant)) return variant > 1 ? pixelsFor(variant - 1) : nullptr;
+    image.keepPixels = true;
+    if (variant > 1) releasePixels(1);
+    return image.surface.get();
+}
+
+void Texture::request(int density) const {
+    const int variant = variantFor(density, false);
+    Image& image = _images[variant - 1];
+    if (!readsFromFile() || image.surface || image.requested || image.file == Image::File::Missing ||
+        image.textures[0].texture || image.textures[1].texture)
+        return;
+    PictureDecoder::getInstance().request(pictureVariantName(_file, variant));
+    image.requested = true;
+}
+
+bool Texture::isReady(int density) const {
+    const int variant = variantFor(density, false);
+    const Image& image = _images[variant - 1];
+    if (!readsFromFile() || image.surface || image.textures[0].texture || image.textures[1].texture ||
+        image.file == Image::File::Missing)
+        return true;
+    return image.requested && PictureDecoder::getInstance().isDone(pictureVariantName(_file, variant));
+}
+
+bool Texture::isOpaque(int density) const { return _images[variantFor(density) - 1].alpha.opaque; }
+
+uint64_t Texture::alphaShape(int density) const { return _images[variantFor(density) - 1].alpha.hash; }
+
 Size Texture::pixelSizeFor(int density) const {
     const Image& image = _images[variantFor(density) - 1];
     return Size(float(image.width), float(image.height));
 }
 
 void Texture::releasePixels(int density) const {
-    if (readsFromFile()) _images[variantFor(density) - 1].dropPixels();
+    Image& image = _images[variantFor(density, false) - 1];
+    if (readsFromFile() && !image.keepPixels) image.dropPixels();
 }
 
 // A file that can no longer be read counts as missing from then on: one log
@@ -212,22 +133,32 @@ void Texture::releasePixels(int density) const {
 bool Texture::decode(int variant) const {
     Image& image = _images[variant - 1];
     if (!readsFromFile() || image.file == Image::File::Missing) return false;
-    image.surface.reset(decodePicture(pictureVariantName(_file, variant)));
-    image.file = image.surface ? Image::File::Present : Image::File::Missing;
-    image.width = image.surface ? image.surface->w : 0;
-    image.height = image.surface ? image.surface->h : 0;
-    return image.surface != nullptr;
+    DecodedPicture decoded = PictureDecoder::getInstance().take(pictureVariantName(_file, variant));
+    image.requested = false;
+    image.looked = true;
+    if (!decoded.surface) {
+        log("%s", decoded.failure.c_str());
+        image.file = Image::File::Missing;
+        image.width = image.height = 0;
+        return false;
+    }
+    image.file = Image::File::Present;
+    image.width = decoded.surface->w;
+    image.height = decoded.surface->h;
+    image.alpha = decoded.alpha;
+    image.surface = std::move(decoded.surface);
+    return true;
 }
 
 // A missing variant is normal (a downloaded picture has none): one look on first use.
-int Texture::variantFor(int density) const {
+int Texture::variantFor(int density, bool look) const {
     if (!readsFromFile()) return 1;
-    for (int d = std::min(density, kMaxPictureDensity); d > 1; --d) {
+    for (int d = std::min(density, kMaxPictureDensity); d >= 1; --d) {
         Image& image = _images[d - 1];
         if (image.file == Image::File::Unknown && !FileUtils::isFileExist(pictureVariantName(_file, d)))
             image.file = Image::File::Missing;
-        if (image.file == Image::File::Unknown) decode(d);
-        if (image.file == Image::File::Present) return d;
+        if (look && image.file != Image::File::Missing && !image.looked) decode(d);
+        if (image.file != Image::File::Missing) return d;
     }
     return 1;
 }
@@ -266,7 +197,7 @@ SDL_Surface* Texture::createSurface(int width, int height) {
     return SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kPictureFormat);
 }
 
-uint64_t Texture::decodedCount() { return decodedFiles; }
+uint64_t Texture::decodedCount() { return PictureDecoder::decodedCount(); }
 
 void Texture::forgetRenderer(SDL_Renderer* renderer) {
     for (const Texture* texture : liveTextures()) {
@@ -279,15 +210,34 @@ TextureCache& TextureCache::getInstance() {
     return *cache;
 }
 
+// The header gives the size; the pixels are decoded by the workers meanwhile.
 std::shared_ptr<Texture> TextureCache::load(const std::string& file) {
     if (file.empty()) return nullptr;
     auto found = _textures.find(file);
     if (found != _textures.end()) return found->second;  // a failed name stays null: one log line
 
     std::shared_ptr<Texture> texture;
-    if (SDL_Surface* surface = decodePicture(file)) texture = std::make_shared<Texture>(surface, file);
+    std::string failure;
+    const std::optional<std::string> bytes = FileUtils::getContents(file);
+    const std::optional<PixelSize> size =
+        checkedPictureSize(file, bytes ? std::string_view(*bytes) : std::string_view(), failure);
+    if (size) {
+        texture = std::make_shared<Texture>(file, int(size->width), int(size->height));
+        texture->request(_density);
+    } else {
+        log("%s", failure.c_str());
+    }
     _textures.emplace(file, texture);
     return texture;
+}
+
+void TextureCache::release(const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        auto found = _textures.find(file);
+        if (found == _textures.end()) continue;
+        if (found->second && found->second.use_count() > 1) continue;
+        _textures.erase(found);  // its pending decodes are forgotten with it
+    }
 }
 
 void TextureCache::clear() { _textures.clear(); }

@@ -1,5 +1,7 @@
-// A picture loaded once by path and shared (TextureCache). Holds the decoded
-// surface, so sizes are known without a renderer, and makes the GPU texture
+// A picture loaded once by path and shared (TextureCache). Its size comes
+// from the file's header, so sizes are known without a renderer or a decode;
+// its pixels are decoded away from the frame thread (PictureDecoder.h) from
+// the moment it is loaded, and taken on first draw. It makes the GPU texture
 // for a renderer on first draw. Rendered text is a picture too (TextRaster.h).
 // The cache owns its pictures through shared pointers; a node that shows a
 // picture holds one too, so a picture lives while anything shows it.
@@ -7,21 +9,25 @@
 // Density: a picture file "a/b.png" may have sharper variants "a/b@2x.png" and
 // "a/b@3x.png" beside it, with two and three times its pixels. Its size stays
 // the plain file's, in design points; a renderer drawing at so many pixels per
-// point asks for the variant of that density (pictureDensityFor), which is
-// decoded on first use and falls back to the next smaller one where missing.
+// point asks for the variant of that density (pictureDensityFor), which falls
+// back to the next smaller one where missing. A picture loaded asks for the
+// variant of the density the cache was last told pictures are drawn at.
 //
 // Memory: a picture read from a file keeps its decoded pixels only until a
-// renderer has made its texture of them, and drops its plain pixels once a
-// sharper variant is drawn; another renderer that asks later (a screenshot)
-// has them decoded from the file again. Text has no file and keeps its pixels.
+// renderer has made its texture of them, unless a renderer draws from the
+// pixels themselves (pixelsFor); another renderer that asks later (a
+// screenshot) has them decoded from the file again. Text has no file and
+// keeps its pixels.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/Types.h"
+#include "engine/render/PictureDecoder.h"
 #include "engine/render/SdlHandle.h"
 
 struct SDL_Surface;
@@ -44,8 +50,9 @@ class Texture {
   public:
     // Takes the surface; the picture has no other variant (rendered text).
     explicit Texture(SDL_Surface* surface);
-    // The plain picture of a file; its variants are looked for beside the file.
-    Texture(SDL_Surface* surface, std::string file);
+    // The picture of a file whose plain variant has this many pixels; its
+    // variants are looked for beside the file, their pixels decoded when asked for.
+    Texture(std::string file, int width, int height);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -56,11 +63,20 @@ class Texture {
     Size pixelSizeFor(int density) const;
     // Unique for the process's life, unlike the address: caches key on it.
     uint64_t id() const { return _id; }
-    // Every pixel fully opaque: drawn without blending, and it hides what lies under it.
-    bool isOpaque() const { return _opaque; }
+    // Every pixel of the variant drawn at a density fully opaque: drawn without
+    // blending, and it hides what lies under it.
+    bool isOpaque(int density = 1) const;
     // Equal for pictures of one size whose alpha channels are equal (every card's
     // rounded corners): one drawn exactly over another hides it.
-    uint64_t alphaShape() const { return _alphaShape; }
+    uint64_t alphaShape(int density = 1) const;
+    // Has the variant drawn at a density decoded ahead of its first draw.
+    void request(int density) const;
+    // Whether the variant drawn at a density can be drawn without waiting for a
+    // decode: its pixels or texture are here, or its decode is finished.
+    bool isReady(int density) const;
+    // The pixels of the variant drawn at a density (kPictureFormat), kept from
+    // now on for a renderer that draws from them; null for an empty picture.
+    SDL_Surface* pixelsFor(int density) const;
     // The renderer's texture for this picture at a density (1 to 3), made on
     // first use; null for an empty picture or when the renderer cannot make it.
     SDL_Texture* textureFor(SDL_Renderer* renderer, int density = 1) const;
@@ -88,6 +104,10 @@ class Texture {
         File file = File::Unknown;
         SdlHandle<SDL_Surface> surface;  // outlives the textures made of it
         int width = 0, height = 0;       // of the pixels, kept when they are dropped
+        bool looked = false;             // its pixels have been seen: `alpha` holds
+        bool requested = false;          // its decode is asked for and not taken
+        bool keepPixels = false;         // a renderer draws from them
+        AlphaShape alpha;
         RendererTexture textures[2];
         int lastUsed = 0;
         SDL_Texture* find(SDL_Renderer* renderer);
@@ -97,29 +117,36 @@ class Texture {
     };
     // Lets the variant drop its decoded pixels when its file can give them again.
     void releasePixels(int density) const;
-    // The sharpest variant present up to the density asked for (decoded on first look).
-    int variantFor(int density) const;
-    // Decodes a variant's pixels from its file; false when it cannot.
+    // The sharpest variant present up to the density asked for, its pixels
+    // seen once (decoded on first look) unless `look` is false.
+    int variantFor(int density, bool look = true) const;
+    // Takes a variant's pixels from the decoder; false when the file cannot give them.
     bool decode(int variant) const;
     bool readsFromFile() const { return !_file.empty(); }
 
     std::string _file;  // where the variants are looked for; empty: there are none
     Size _size;
     uint64_t _id;
-    bool _opaque = false;  // of the plain picture; its variants are alike
-    uint64_t _alphaShape = 0;
     mutable Image _images[kMaxPictureDensity];  // by density - 1
 };
 
 class TextureCache {
   public:
     static TextureCache& getInstance();
-    // Null, with one log line "TEXTURE: cannot load '<file>'", when it cannot be loaded.
+    // Null, with one log line "TEXTURE: cannot load '<file>'", when its file is
+    // missing or its header is not a picture's. A file whose pixels turn out
+    // broken logs so when first drawn, and draws nothing.
     std::shared_ptr<Texture> load(const std::string& file);
+    // The density the pictures loaded from now on are decoded for ahead of their first draw.
+    void setDensity(int density) { _density = density; }
+    int density() const { return _density; }
+    // Forgets pictures nothing else holds, and their pixels, until loaded again.
+    void release(const std::vector<std::string>& files);
     void clear();
 
   private:
     std::map<std::string, std::shared_ptr<Texture>> _textures;
+    int _density = 1;
 };
 
 }  // namespace engine

@@ -156,18 +156,17 @@ TEST_F(PictureTest, ALaterRendererReadsThePictureAgainAndAFileGoneMeanwhileLogsO
 
 // A prepared picture's first draw finds its texture made: nothing is decoded
 // again, where a renderer it was not prepared for reads the file once more.
-// Each picture takes two steps (its decoding, its texture); one that cannot
-// be loaded is passed over with the cache's log line.
+// A step waits for no decode (the workers' pace sets how many there are); one
+// that cannot be loaded is passed over with the cache's log line.
 TEST_F(PictureTest, APreparedPictureIsReadyForItsFirstDraw) {
     Scene* scene = Scene::create();
     Frame frame(40, 60);
     frame.draw(scene);  // the renderer has drawn at its density
     PicturePreparer preparer({"missing.png", "red.png", "blue.png"});
     const uint64_t before = Texture::decodedCount();
-    int steps = 1;
-    while (preparer.step(&frame.renderer())) ++steps;
-    EXPECT_EQ(steps, 4);
-    EXPECT_EQ(Texture::decodedCount(), before + 3);
+    while (preparer.step(&frame.renderer())) {
+    }
+    EXPECT_EQ(Texture::decodedCount(), before + 2);
     EXPECT_EQ(_log, std::vector<std::string>{"TEXTURE: cannot load 'missing.png'"});
 
     Sprite* sprite = Sprite::create("red.png");
@@ -175,12 +174,57 @@ TEST_F(PictureTest, APreparedPictureIsReadyForItsFirstDraw) {
     scene->addChild(sprite);
     frame.draw(scene);
     EXPECT_TRUE(isColor(frame.at(20, 30), 255, 0, 0)) << describe(frame.at(20, 30));
-    EXPECT_EQ(Texture::decodedCount(), before + 3);
+    EXPECT_EQ(Texture::decodedCount(), before + 2);
 
     Frame unprepared(40, 60);
     unprepared.draw(scene);
     EXPECT_TRUE(isColor(unprepared.at(20, 30), 255, 0, 0)) << describe(unprepared.at(20, 30));
-    EXPECT_EQ(Texture::decodedCount(), before + 4);
+    EXPECT_EQ(Texture::decodedCount(), before + 3);
+}
+
+// Loading reads only the header: the workers decode the variant the views
+// draw, and the plain pixels are never decoded where only a sharper variant shows.
+TEST_F(PictureTest, APictureLoadedForASharperDensityDecodesOnlyThatVariant) {
+    writePicture("card.png", 40, 60, {255, 0, 0, 255});
+    writePicture("card@2x.png", 80, 120, {0, 255, 0, 255});
+    Frame sharp(80, 120, Size(40, 60));  // its view tells the cache pictures are drawn at 2x
+    const uint64_t before = Texture::decodedCount();
+    Scene* scene = Scene::create();
+    Sprite* card = Sprite::create("card.png");
+    card->setPosition(20, 30);
+    scene->addChild(card);
+    EXPECT_EQ(card->getContentSize(), Size(40, 60));
+
+    sharp.draw(scene);
+    EXPECT_TRUE(isColor(sharp.at(40, 60), 0, 255, 0)) << describe(sharp.at(40, 60));
+    EXPECT_EQ(Texture::decodedCount(), before + 1);
+
+    Frame plain(40, 60);
+    plain.draw(scene);
+    EXPECT_TRUE(isColor(plain.at(20, 30), 255, 0, 0)) << describe(plain.at(20, 30));
+    EXPECT_EQ(Texture::decodedCount(), before + 2);
+    EXPECT_TRUE(_log.empty());
+}
+
+// Pictures nothing else holds leave the cache with their pixels and come back
+// when loaded again; one a node still shows stays.
+TEST_F(PictureTest, ReleasedPicturesLeaveTheCacheUnlessStillShown) {
+    Sprite* shown = Sprite::create("red.png");
+    ASSERT_NE(shown, nullptr);
+    const std::shared_ptr<Texture> red = TextureCache::getInstance().load("red.png");
+    uint64_t blueId = 0;
+    {
+        const std::shared_ptr<Texture> blue = TextureCache::getInstance().load("blue.png");
+        ASSERT_NE(blue, nullptr);
+        blueId = blue->id();
+    }
+    TextureCache::getInstance().release({"red.png", "blue.png", "never-loaded.png"});
+    EXPECT_EQ(TextureCache::getInstance().load("red.png"), red);
+    const std::shared_ptr<Texture> blue = TextureCache::getInstance().load("blue.png");
+    ASSERT_NE(blue, nullptr);
+    EXPECT_NE(blue->id(), blueId);
+    EXPECT_EQ(blue->getSize(), Size(40, 60));
+    EXPECT_TRUE(_log.empty());
 }
 
 uint32_t crc32(const std::string& bytes) {
@@ -261,6 +305,27 @@ TEST_F(PictureTest, PicturesClaimingMoreThanTheLimitAreRefusedBeforeDecoding) {
 
     writePicture("limit.png", 4096, 2, {255, 0, 0, 255});  // as large as allowed
     EXPECT_EQ(Sprite::create("limit.png")->getContentSize(), Size(4096, 2));
+}
+
+// A header the size comes from, over pixel data that cannot be decoded: the
+// picture keeps its size, logs once when first drawn, and draws nothing.
+TEST_F(PictureTest, APictureBrokenBehindAGoodHeaderLogsOnceWhenDrawn) {
+    const std::string bytes = pngClaiming(10, 10);
+    std::FILE* file = std::fopen((_assets / "torn.png").c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    Scene* scene = Scene::create();
+    Sprite* sprite = Sprite::create("torn.png");
+    ASSERT_TRUE(sprite && sprite->hasTexture());
+    EXPECT_EQ(sprite->getContentSize(), Size(10, 10));
+    sprite->setPosition(20, 30);
+    scene->addChild(sprite);
+    EXPECT_TRUE(_log.empty());
+
+    Frame frame(40, 60);
+    for (int i = 0; i < 3; ++i) frame.draw(scene);
+    EXPECT_TRUE(isColor(frame.at(20, 30), 0, 0, 0)) << describe(frame.at(20, 30));
+    EXPECT_EQ(_log, std::vector<std::string>{"TEXTURE: cannot load 'torn.png'"});
 }
 
 TEST_F(PictureTest, AFifoInAPicturesPlaceIsNeverOpened) {
