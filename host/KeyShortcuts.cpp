@@ -1,8 +1,5 @@
 #include "host/KeyShortcuts.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "bridge/DesktopBridge.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/Scene.h"
@@ -16,18 +13,6 @@ namespace {
 
 // Letters are shortcuts only alone or with Shift: Ctrl+H or Alt+N belong to someone else.
 constexpr Uint16 kCommandModifiers = KMOD_CTRL | KMOD_ALT | KMOD_GUI;
-
-struct Modifier {
-    const char* name;
-    Uint16 mask;
-};
-constexpr Modifier kModifiers[] = {
-    {"ctrl", KMOD_LCTRL}, {"shift", KMOD_LSHIFT}, {"alt", KMOD_LALT}, {"gui", KMOD_LGUI}};
-
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
 
 Shortcut letter(Shortcut shortcut, Uint16 mod) {
     return (mod & kCommandModifiers) ? Shortcut::None : shortcut;
@@ -150,23 +135,6 @@ Shortcut shortcutFor(const SDL_Keysym& key) {
         default:
             return Shortcut::None;
     }
-}
-
-bool parseKeyName(const std::string& name, SDL_Keysym& key) {
-    key = SDL_Keysym{};
-    std::string rest = name;
-    for (size_t plus = rest.find('+'); plus != std::string::npos && plus + 1 < rest.size();
-         plus = rest.find('+')) {
-        const std::string word = lowered(rest.substr(0, plus));
-        const auto modifier = std::find_if(std::begin(kModifiers), std::end(kModifiers),
-                                           [&](const Modifier& known) { return word == known.name; });
-        if (modifier == std::end(kModifiers)) return false;
-        key.mod |= modifier->mask;
-        rest = rest.substr(plus + 1);
-    }
-    key.sym = SDL_GetKeyFromName(rest.c_str());
-    key.scancode = SDL_GetScancodeFromKey(key.sym);
-    return key.sym != SDLK_UNKNOWN;
 }
 
 void deliverToGame(Shortcut shortcut) {

@@ -10,8 +10,6 @@
 
 #include <SDL.h>
 
-#include <string>
-
 namespace host {
 
 enum class Shortcut {
@@ -36,11 +34,6 @@ enum class Shortcut {
 };
 
 Shortcut shortcutFor(const SDL_Keysym& key);
-
-// A key as a script names it: SDL's key name, after modifiers joined with
-// "+" ("Escape", "ctrl+shift+z", "Down"); any case. False for a name SDL
-// does not know or a modifier that is none of ctrl, shift, alt and gui.
-bool parseKeyName(const std::string& name, SDL_Keysym& key);
 
 // Hands a shortcut other than FullScreen to the game; nothing when no table runs.
 void deliverToGame(Shortcut shortcut);

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "engine/base/Log.h"
-#include "host/KeyShortcuts.h"
+#include "host/KeyNames.h"
 
 namespace host {
 

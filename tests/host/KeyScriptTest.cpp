@@ -299,4 +299,22 @@ TEST_F(KeyScriptTest, RedoPlaysBackWhatUndoTookUntilAnotherActionAndIsNotKept) {
     EXPECT_EQ(cardsOf(relaunched[1]["scene"]), cardsOf(relaunched[0]["scene"]));
 }
 
+// The stock's own steps redone: the last draw, then the recycle that followed it.
+TEST_F(KeyScriptTest, RedoTurnsTheStockAndTheWasteOverAgain) {
+    std::string script;
+    for (int draw = 0; draw < 24; ++draw) script += "tap " + kStock + "\nwait 0.5\n";
+    script += "dump -\ntap " + kStock + "\nwait 1\ndump -\n";  // the spent stock's slot: the recycle
+    script += "key ctrl+z\nwait 1\nkey ctrl+z\nwait 1\ndump -\n";
+    script += "key ctrl+y\nwait 1\ndump -\nkey ctrl+y\nwait 1\ndump -\n";
+    const auto dumps = play(script);
+    ASSERT_EQ(dumps.size(), 5u);
+    auto scene = [&](size_t index) -> const rapidjson::Value& { return dumps[index]["scene"]; };
+    ASSERT_EQ(cardsInSlot(scene(0), cardids::kWasteSlot), 24u);
+    ASSERT_EQ(cardsInSlot(scene(1), cardids::kStockSlot), 24u);
+    ASSERT_EQ(cardsInSlot(scene(2), cardids::kStockSlot), 1u) << "both undone";
+    EXPECT_EQ(cardsOf(scene(3)), cardsOf(scene(0)));
+    EXPECT_EQ(cardsOf(scene(4)), cardsOf(scene(1)));
+    EXPECT_EQ(labelAfter(scene(4), "Score:"), labelAfter(scene(1), "Score:")) << "the recycle's cost again";
+}
+
 }  // namespace
