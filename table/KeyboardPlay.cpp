@@ -168,8 +168,11 @@ void KeyboardPlay::pickUp() {
 
 engine::Vec2 KeyboardPlay::touchOver(int slot) const {
     if (slot == _heldFrom) return _grab;
+    // The stock and the waste take no card: over their slot it meets no other pile, and is refused.
+    const engine::Vec2 place =
+        slot <= BasePoker::kWasteSlot ? _table->getEmptyPosition(slot) : _table->dropPlace(slot);
     const engine::Node* pile = _held->getParent();
-    return _grab + pile->convertToWorldSpace(_table->dropPlace(slot)) - pile->convertToWorldSpace(_heldStart);
+    return _grab + pile->convertToWorldSpace(place) - pile->convertToWorldSpace(_heldStart);
 }
 
 void KeyboardPlay::moveHeld(Direction direction) {
