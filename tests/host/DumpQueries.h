@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -35,6 +36,24 @@ inline bool slotCentre(const rapidjson::Value& node, int slot, float& x, float& 
         if (slotCentre(child, slot, x, y)) return true;
     }
     return false;
+}
+
+// The first node of the tree (this one or one below it, depth first) that matches, or null.
+inline const rapidjson::Value* findNode(const rapidjson::Value& node,
+                                        const std::function<bool(const rapidjson::Value&)>& matches) {
+    if (matches(node)) return &node;
+    for (const auto& child : node["children"].GetArray()) {
+        if (const rapidjson::Value* found = findNode(child, matches)) return found;
+    }
+    return nullptr;
+}
+
+inline const rapidjson::Value* nodeOfType(const rapidjson::Value& node, const std::string& type) {
+    return findNode(node, [&](const rapidjson::Value& n) { return type == n["type"].GetString(); });
+}
+
+inline const rapidjson::Value* nodeTagged(const rapidjson::Value& node, int tag) {
+    return findNode(node, [tag](const rapidjson::Value& n) { return n["tag"].GetInt() == tag; });
 }
 
 inline size_t cardsInSlot(const rapidjson::Value& scene, int slot) {

@@ -62,19 +62,6 @@ void walk(const rapidjson::Value& node, const std::function<void(const rapidjson
     for (const auto& child : node["children"].GetArray()) walk(child, visit);
 }
 
-const rapidjson::Value* findNode(const rapidjson::Value& scene,
-                                 const std::function<bool(const rapidjson::Value&)>& matches) {
-    const rapidjson::Value* found = nullptr;
-    walk(scene, [&](const rapidjson::Value& node) {
-        if (!found && matches(node)) found = &node;
-    });
-    return found;
-}
-
-const rapidjson::Value* ofType(const rapidjson::Value& scene, const std::string& type) {
-    return findNode(scene, [&](const rapidjson::Value& node) { return type == node["type"].GetString(); });
-}
-
 // What is open, bottom first: the dialogs the scene shows, and "start panel".
 std::vector<std::string> openOnTop(const rapidjson::Value& scene) {
     std::vector<std::string> open;
@@ -168,11 +155,8 @@ TEST_F(KeyScriptTest, TheWheelAndTheKeysScrollTheHelpTextClampedAtBothEnds) {
     const auto dumps = play(script);
     ASSERT_EQ(dumps.size(), steps.size() + 1);
 
-    auto node = [](const rapidjson::Value& scene, int tag) {
-        return findNode(scene, [tag](const rapidjson::Value& n) { return n["tag"].GetInt() == tag; });
-    };
-    const rapidjson::Value* area = node(dumps[0]["scene"], kAreaTag);
-    const rapidjson::Value* content = node(dumps[0]["scene"], kContentTag);
+    const rapidjson::Value* area = nodeTagged(dumps[0]["scene"], kAreaTag);
+    const rapidjson::Value* content = nodeTagged(dumps[0]["scene"], kContentTag);
     ASSERT_TRUE(area && content);
     const float areaHeight = (*area)["size"][1].GetFloat();
     const float maxOffset = (*content)["size"][1].GetFloat() - areaHeight;
@@ -180,7 +164,7 @@ TEST_F(KeyScriptTest, TheWheelAndTheKeysScrollTheHelpTextClampedAtBothEnds) {
     const float page = areaHeight - kLine;
     auto offsetIn = [&](const rapidjson::Document& dump) {
         // At offset 0 the content's top edge lies at the area's top edge.
-        const rapidjson::Value* scrolled = node(dump["scene"], kContentTag);
+        const rapidjson::Value* scrolled = nodeTagged(dump["scene"], kContentTag);
         return (*scrolled)["pos"][1].GetFloat() - (areaHeight - (*scrolled)["size"][1].GetFloat());
     };
     auto clamped = [&](float offset) { return std::clamp(offset, 0.0f, maxOffset); };
@@ -220,7 +204,7 @@ TEST_F(KeyScriptTest, AKeyboardGameMovesCardsAsTouchesDoAndIsRefusedAsTheyAre) {
     auto scene = [&](size_t index) -> const rapidjson::Value& { return dumps[index]["scene"]; };
 
     // The ring lies around the stock's top card and is drawn beneath every card.
-    const rapidjson::Value* ring = ofType(scene(0), "KeyboardPlay");
+    const rapidjson::Value* ring = nodeOfType(scene(0), "KeyboardPlay");
     ASSERT_NE(ring, nullptr);
     EXPECT_TRUE((*ring)["visible"].GetBool());
     float stockX = 0, stockY = 0;
@@ -228,7 +212,7 @@ TEST_F(KeyScriptTest, AKeyboardGameMovesCardsAsTouchesDoAndIsRefusedAsTheyAre) {
     const std::vector<float> around = boxOf(*ring);
     EXPECT_LT(around[0], stockX - 40);
     EXPECT_GT(around[0] + around[2], stockX + 40);
-    const rapidjson::Value* table = ofType(scene(0), "MainScene");
+    const rapidjson::Value* table = nodeOfType(scene(0), "MainScene");
     bool ringSeen = false;
     for (const auto& child : (*table)["children"].GetArray()) {
         const std::string type = child["type"].GetString();
@@ -258,7 +242,7 @@ TEST_F(KeyScriptTest, AKeyboardGameMovesCardsAsTouchesDoAndIsRefusedAsTheyAre) {
         EXPECT_EQ(labelAfter(scene(later), "Moves:"), "2") << "a refused drop counts no move";
     }
     EXPECT_EQ(openOnTop(scene(5)), std::vector<std::string>{});
-    EXPECT_FALSE((*ofType(scene(6), "KeyboardPlay"))["visible"].GetBool());
+    EXPECT_FALSE((*nodeOfType(scene(6), "KeyboardPlay"))["visible"].GetBool());
 }
 
 TEST_F(KeyScriptTest, RedoPlaysBackWhatUndoTookUntilAnotherActionAndIsNotKept) {

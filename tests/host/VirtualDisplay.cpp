@@ -269,6 +269,16 @@ void VirtualDisplay::dragLeftButton(int fromX, int fromY, int toX, int toY) {
     _api->sync(display, False);
 }
 
+void VirtualDisplay::turnWheel(int notches) {
+    auto* display = static_cast<Display*>(_display);
+    const unsigned button = notches > 0 ? 4 : 5;
+    for (int notch = 0; notch < std::abs(notches); ++notch) {
+        _api->fakeButton(display, button, True, 0);
+        _api->fakeButton(display, button, False, 0);
+    }
+    _api->sync(display, False);
+}
+
 void VirtualDisplay::tapKey(const char* keysymName, const char* heldKeysymName) {
     auto* display = static_cast<Display*>(_display);
     auto code = [&](const char* name) { return _api->keysymToKeycode(display, _api->stringToKeysym(name)); };

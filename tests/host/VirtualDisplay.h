@@ -44,6 +44,8 @@ class VirtualDisplay {
     // Left button pressed at one point, moved, released at another; returns when the server has taken it.
     void dragLeftButton(int fromX, int fromY, int toX, int toY);
     void clickLeftButton(int x, int y) { dragLeftButton(x, y, x, y); }
+    // Wheel notches where the pointer is: positive away from the user (X's button 4), negative towards (5).
+    void turnWheel(int notches);
     // Presses and releases the key of an X keysym name ("Escape", "BackSpace"), with
     // another one held meanwhile when named ("Control_L").
     void tapKey(const char* keysymName, const char* heldKeysymName = nullptr);

@@ -482,6 +482,41 @@ TEST_F(DealtWindowTest, KeysDoNothingWhileADialogCoversTheTable) {
     EXPECT_FALSE(runsActionTagged(tableOf(after["scene"]), kCardAnimationTag)) << "no hint behind the dialog";
 }
 
+// The window's own wheel and clicks reach the game as the script's `wheel` and touches do.
+TEST_F(DealtWindowTest, TheWheelScrollsTheHelpTextAndAClickHidesTheKeyboardFocus) {
+    constexpr int kContentTag = 602;
+    auto contentY = [](const rapidjson::Document& dump) {
+        const rapidjson::Value* content = nodeTagged(dump["scene"], kContentTag);
+        return content ? (*content)["pos"][1].GetFloat() : NAN;
+    };
+    rapidjson::Document help, scrolled, settings, closed, focused, clicked;
+    klondike->writeLine("tap 32 45");
+    klondike->writeLine("wait 1");
+    klondike->writeLine("tap 310 510");
+    ASSERT_TRUE(dumpAfter(*klondike, "wait 1", help));
+    display.turnWheel(-2);
+    ASSERT_TRUE(dumpAfter(*klondike, "frames 30", scrolled));
+    EXPECT_FLOAT_EQ(contentY(scrolled) - contentY(help), 80)
+        << "two notches towards the player: two lines on";
+
+    display.tapKey("Escape");
+    ASSERT_TRUE(dumpAfter(*klondike, "frames 30", settings));
+    EXPECT_FALSE(hasTag(settings["scene"], 102)) << "Escape closes the help";
+    EXPECT_TRUE(hasTag(settings["scene"], 101)) << "and only the help";
+    display.tapKey("Escape");
+    ASSERT_TRUE(dumpAfter(*klondike, "frames 30", closed));
+    EXPECT_FALSE(hasTag(closed["scene"], 101)) << "then the settings";
+
+    display.tapKey("Right");
+    ASSERT_TRUE(dumpAfter(*klondike, "frames 5", focused));
+    const rapidjson::Value* ring = nodeOfType(focused["scene"], "KeyboardPlay");
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE((*ring)["visible"].GetBool()) << "the first key shows the focus";
+    display.clickLeftButton(window.x + window.width / 2, window.y + window.height / 2);
+    ASSERT_TRUE(dumpAfter(*klondike, "frames 30", clicked));
+    EXPECT_FALSE((*nodeOfType(clicked["scene"], "KeyboardPlay"))["visible"].GetBool()) << "a click hides it";
+}
+
 // One run of the window on the display until it is closed; `look` sees it meanwhile.
 void runWindowUntilClosed(VirtualDisplay& display, const std::vector<std::string>& arguments,
                           const std::function<void(Interactive&, WindowGeometry&)>& look) {
