@@ -305,6 +305,23 @@ int DataManager::getArchieveWasteGroups() { return readInt("archieve_waste_group
 
 void DataManager::setArchieveSteps(int steps) { writeInt("archieve_steps_id", steps); }
 
+DataManager::SaveProblem DataManager::getSaveProblem() {
+    using Problem = engine::KeyValueStore::Problem;
+    switch (store().problem()) {
+        case Problem::None:
+            return SaveProblem::None;
+        case Problem::DiskFull:
+            return SaveProblem::DiskFull;
+        case Problem::ReadOnly:
+            return SaveProblem::ReadOnly;
+        case Problem::NotOurs:
+            return SaveProblem::NotOurs;
+        case Problem::FolderLost:
+            return SaveProblem::FolderLost;
+    }
+    return SaveProblem::None;
+}
+
 void DataManager::submitArchieveData() {
     if (!_archieveCallback) return;
     // One transaction for the whole snapshot: a process killed half-way keeps the previous one.

@@ -149,6 +149,10 @@ class DataManager {
     // bits; 0, a singly turned waste, when absent).
     void setArchieveWasteGroups(int joined);
     int getArchieveWasteGroups();
+    // Why progress cannot be kept at the moment (None: it is kept).
+    enum class SaveProblem { None, DiskFull, ReadOnly, NotOurs, FolderLost };
+    SaveProblem getSaveProblem();
+
     // Asks the registered table to write its snapshot now, as one atomic store
     // write; does nothing when no table is registered.
     void submitArchieveData();

@@ -25,6 +25,7 @@
 #include "model/PilePosition.h"
 #include "model/TableModel.h"
 #include "table/MainScene.h"
+#include "ui/UINotice.h"
 
 namespace {
 
@@ -35,6 +36,23 @@ using pileposition::Piles;
 }  // namespace
 
 struct ArchiveHelpers {
+    // The content table's line telling why progress cannot be kept; 0 when it is.
+    static int saveProblemTextId(DataManager::SaveProblem problem) {
+        switch (problem) {
+            case DataManager::SaveProblem::None:
+                return 0;
+            case DataManager::SaveProblem::DiskFull:
+                return 1701;
+            case DataManager::SaveProblem::ReadOnly:
+                return 1702;
+            case DataManager::SaveProblem::NotOurs:
+                return 1703;
+            case DataManager::SaveProblem::FolderLost:
+                return 1704;
+        }
+        return 0;
+    }
+
     // The position to keep: the table's, with a draw still landing taken
     // back, all its cards on the stock again; the snapshot's counters leave
     // out the move and the undo step its tap recorded.
@@ -159,6 +177,12 @@ void MainScene::archivePoker() {
 
 void MainScene::saveGameInProgress() {
     if (ArchiveHelpers::hasGameToSave(*this)) ArchiveHelpers::writeSnapshot(*this, false);
+}
+
+void MainScene::updateSaveNotice() {
+    if (!_saveNotice) return;
+    const int textId = ArchiveHelpers::saveProblemTextId(DataManager::getInstance()->getSaveProblem());
+    _saveNotice->showText(textId ? JsonManager::getInstance()->getStringWithID(textId) : "");
 }
 
 std::string MainScene::validate() const {

@@ -22,6 +22,7 @@
 #include "engine/ui/Layout.h"
 #include "table/KeyboardPlay.h"
 #include "table/MainScene.h"
+#include "ui/UINotice.h"
 
 namespace {
 
@@ -35,6 +36,9 @@ constexpr int kSameDealTextId = 402;
 constexpr int kScoreCaptionId = 1201;
 constexpr int kMovesCaptionId = 1202;
 constexpr int kTimeCaptionId = 1203;
+// The save notice: centred this far below the table's top edge, above the score line.
+constexpr float kSaveNoticeDrop = 45;
+constexpr float kSaveNoticeInterval = 0.5f;
 
 // The start panel's buttons are tinted while pressed.
 constexpr engine::Color3B kPressedTint{216, 225, 213};
@@ -179,6 +183,7 @@ bool MainScene::init() {
     }
     registerStoreCallbacks();
     schedule([this](float dt) { updatePromptTime(dt); }, kPromptTimeKey, 1.0f);
+    createSaveNotice();
     return true;
 }
 
@@ -318,6 +323,15 @@ void MainScene::startSavedOrFreshGame() {
     data->setCurMoveTimes(0);
     data->setCurScore(0);
     data->setCurPlayTime(0);
+}
+
+void MainScene::createSaveNotice() {
+    _saveNotice = UINotice::create();
+    if (!_saveNotice) return;
+    _saveNotice->setPosition(_winSize.width / 2, _winSize.height - kSaveNoticeDrop);
+    addChild(_saveNotice, kNoticeZOrder);
+    updateSaveNotice();
+    schedule([this](float) { updateSaveNotice(); }, kSaveNoticeKey, kSaveNoticeInterval);
 }
 
 void MainScene::createLabels() {

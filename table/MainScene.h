@@ -48,6 +48,8 @@ class Sprite;
 
 class KeyboardPlay;
 
+class UINotice;
+
 class MainScene : public engine::Layer {
   public:
     // Action tags with one meaning everywhere on the table.
@@ -64,6 +66,7 @@ class MainScene : public engine::Layer {
     static constexpr int kMovingZOrder = 300;
     static constexpr int kMaskZOrder = 999;
     static constexpr int kHintResetZOrder = 1000;
+    static constexpr int kNoticeZOrder = 990;  // over the cards, under the masks
 
     // Scheduler keys of the table's timers (schedule / unschedule by these).
     static constexpr const char* kTickKey = "MainScene::update";                  // per-frame win check
@@ -75,6 +78,8 @@ class MainScene : public engine::Layer {
     static constexpr const char* kPrepareLaterPicturesKey = "MainScene::prepareLaterPictures";
     // A frame after the result dialog closes: its and the end animation's pictures are let go.
     static constexpr const char* kReleaseEndPicturesKey = "MainScene::releaseEndPictures";
+    // Twice a second: whether progress can be kept, shown by the save notice.
+    static constexpr const char* kSaveNoticeKey = "MainScene::updateSaveNotice";
     // 1/60 s in single precision (0.016666668), the interval of the per-frame tick.
     static constexpr float kTickInterval = 1.0f / 60.0f;
 
@@ -205,6 +210,10 @@ class MainScene : public engine::Layer {
     // The same snapshot without a word: written in the transaction of every
     // player action, so the saved game is always the table after the last one.
     void saveGameInProgress();
+    // Shows on the table, in the player's language, why progress cannot be
+    // kept (a full disk, a read-only folder, a store not ours, a lost folder)
+    // while that lasts; hidden otherwise.
+    void updateSaveNotice();
     void createPokerWithArchieve();
     // True when the snapshot read at launch describes 52 distinct cards (ids
     // 0..51, each once, over the thirteen piles) or no card at all; a damaged
@@ -276,6 +285,7 @@ class MainScene : public engine::Layer {
     engine::Layout* getFlipMask() const { return _flipMask; }
     engine::Layout* getFooter() const { return _footer; }
     engine::Layout* getStartLayout() const { return _startLayout; }
+    UINotice* getSaveNotice() const { return _saveNotice; }
 
   private:
     // Each concern file may keep private helpers as static members of a struct
@@ -319,6 +329,8 @@ class MainScene : public engine::Layer {
     void createLabels();
     // The time's caption just left of the time, wherever its width has taken its left edge.
     void placeTimeCaption();
+    // The save notice, hidden, and the timer that keeps it true.
+    void createSaveNotice();
     void createFooter();
     // Reads the stored deck order; a missing or damaged one gives a fresh shuffled deck.
     void readDeckOrder();
@@ -418,6 +430,7 @@ class MainScene : public engine::Layer {
     bool _isRunning = false;
     engine::Layout* _startLayout = nullptr;
     bool _canArchive = true;
+    UINotice* _saveNotice = nullptr;
     // The cards of the draw still landing on the waste, and how many of their
     // flights have not ended. The cards keep the stock's slot index until the
     // last has landed; then the stock takes touches again.
