@@ -237,8 +237,8 @@ void DesktopWindow::handleMouseButton(const SDL_MouseButtonEvent& event, bool do
 }
 
 void DesktopWindow::handleKey(const SDL_KeyboardEvent& event) {
-    if (event.repeat) return;  // a held key acts once
     const Shortcut shortcut = shortcutFor(event.keysym);
+    if (event.repeat && !repeatsWhenHeld(shortcut)) return;  // a held key acts once
     if (shortcut == Shortcut::FullScreen) {
         toggleFullScreen();
     } else if (shortcut != Shortcut::None) {

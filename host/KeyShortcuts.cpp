@@ -137,6 +137,20 @@ Shortcut shortcutFor(const SDL_Keysym& key) {
     }
 }
 
+bool repeatsWhenHeld(Shortcut shortcut) {
+    switch (shortcut) {
+        case Shortcut::Left:
+        case Shortcut::Right:
+        case Shortcut::Up:
+        case Shortcut::Down:
+        case Shortcut::PageUp:
+        case Shortcut::PageDown:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void deliverToGame(Shortcut shortcut) {
     engine::Scene* scene = engine::Engine::getInstance().getRunningScene();
     MainScene* table = MainScene::getRunningTable();

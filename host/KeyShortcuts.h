@@ -35,6 +35,10 @@ enum class Shortcut {
 
 Shortcut shortcutFor(const SDL_Keysym& key);
 
+// The arrows and the page keys go on while held, as they do in any desktop
+// program; every other key acts once however long it is held.
+bool repeatsWhenHeld(Shortcut shortcut);
+
 // Hands a shortcut other than FullScreen to the game; nothing when no table runs.
 void deliverToGame(Shortcut shortcut);
 
