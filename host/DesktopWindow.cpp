@@ -61,10 +61,11 @@ DesktopWindow::~DesktopWindow() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool DesktopWindow::open(const HostOptions& options, const std::string& dataDir) {
+bool DesktopWindow::open(HostOptions& options, const std::string& dataDir) {
     engine::Clock::useReal();
     _frameWidth = options.frameWidth;
     _frameHeight = options.frameHeight;
+    _frameFollowsWindow = !options.frameGiven;
     _dataDir = dataDir;
     _placement = readWindowPlacement(_dataDir);
     const SDL_Rect place = initialPlacement();
@@ -75,6 +76,12 @@ bool DesktopWindow::open(const HostOptions& options, const std::string& dataDir)
         return false;
     }
     setWindowIcon();
+    if (_frameFollowsWindow) {
+        // The window's size (in pixels, more than its points on a high-DPI screen) is the device's frame.
+        SDL_GetWindowSizeInPixels(_window.get(), &_frameWidth, &_frameHeight);
+        options.frameWidth = _frameWidth;
+        options.frameHeight = _frameHeight;
+    }
     if (!openDrawing()) return false;
     engine::AudioPlayer::setInstance(engine::createSdlAudioPlayer());
     return true;
@@ -150,6 +157,8 @@ void DesktopWindow::stepOneFrame() {
     _nextFrame += ticksFor(engine.getAnimationInterval());
     // After a stall (a window drag, a debugger) the loop starts afresh rather than racing to catch up.
     if (_nextFrame < now) _nextFrame = now + ticksFor(engine.getAnimationInterval());
+    if (_resized && _frameFollowsWindow) followWindowSize();
+    _resized = false;
     engine.stepFrame(static_cast<float>(dt));
 }
 
@@ -201,6 +210,7 @@ void DesktopWindow::handleWindowEvent(const SDL_WindowEvent& event) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             rememberPlacement();
+            _resized = true;  // the frame follows once per frame, however many sizes the window went through
             [[fallthrough]];
         case SDL_WINDOWEVENT_EXPOSED:
             // The window's pixels are gone or rescaled: draw the frame again although the scene did not
@@ -214,6 +224,30 @@ void DesktopWindow::handleWindowEvent(const SDL_WindowEvent& event) {
         default:
             break;
     }
+}
+
+// The design area is laid out again in the new frame, at the pictures' and the text's density for it.
+void DesktopWindow::followWindowSize() {
+    SDL_Point pixels{0, 0};
+    if (_software) {
+        pixels = _software->windowPixels();
+    } else {
+        SDL_GetRendererOutputSize(_sdlRenderer.get(), &pixels.x, &pixels.y);
+    }
+    if (pixels.x <= 0 || pixels.y <= 0 || (pixels.x == _frameWidth && pixels.y == _frameHeight)) return;
+    engine::Engine& engine = engine::Engine::getInstance();
+    if (_software) {
+        if (!_software->resizeFrame(pixels.x, pixels.y)) return;  // the old frame stays, scaled
+        engine.setRenderer(_software->renderer());
+    } else {
+        SDL_RenderSetLogicalSize(_sdlRenderer.get(), pixels.x, pixels.y);
+        _renderer->invalidate();
+    }
+    _frameWidth = pixels.x;
+    _frameHeight = pixels.y;
+    if (engine::View* view = engine.getView())
+        view->setFrameSize(engine::Size(float(_frameWidth), float(_frameHeight)));
+    engine::markFrameDirty();
 }
 
 void DesktopWindow::handleMouseButton(const SDL_MouseButtonEvent& event, bool down) {
@@ -247,7 +281,10 @@ void DesktopWindow::handleKey(const SDL_KeyboardEvent& event) {
 }
 
 SDL_Rect DesktopWindow::initialPlacement() const {
-    if (_placement && _placement->frameWidth == _frameWidth && _placement->frameHeight == _frameHeight) {
+    // A frame that follows the window fits any size the window was left at; another only its own.
+    const bool fits = _placement && (_frameFollowsWindow || (_placement->frameWidth == _frameWidth &&
+                                                             _placement->frameHeight == _frameHeight));
+    if (fits) {
         const SDL_Rect kept{_placement->x, _placement->y, _placement->width, _placement->height};
         // Still on a screen (a monitor may have gone since): enough of it shows to take hold of.
         for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
@@ -277,7 +314,8 @@ void DesktopWindow::rememberPlacement() {
     constexpr Uint32 kNotPlain =
         SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED;
     if (!_window || _coveringScreen || (SDL_GetWindowFlags(_window.get()) & kNotPlain)) return;
-    WindowPlacement now{.frameWidth = _frameWidth, .frameHeight = _frameHeight};
+    WindowPlacement now{.frameWidth = _frameFollowsWindow ? 0 : _frameWidth,
+                        .frameHeight = _frameFollowsWindow ? 0 : _frameHeight};
     SDL_GetWindowPosition(_window.get(), &now.x, &now.y);
     SDL_GetWindowSize(_window.get(), &now.width, &now.height);
     // The place asked for at the next launch is that of the window manager's frame around the window
@@ -346,6 +384,8 @@ void DesktopWindow::saveScreenshot(const std::string& path) {
         _software->frame().savePng(path);
         return;
     }
+    if (_shots && (_shots->surface()->w != _frameWidth || _shots->surface()->h != _frameHeight))
+        _shots.reset();
     if (!_shots) {
         _shots = std::make_unique<FrameSurface>();
         if (!_shots->create(_frameWidth, _frameHeight)) {

@@ -1,5 +1,7 @@
-// The desktop host: a resizable window showing the device's frame scaled to
-// fit the screen, letterboxed, sharp on high-DPI screens; frames in real
+// The desktop host: a resizable window showing the device's frame, letterboxed.
+// Without --frame the frame is the window's own size in pixels and follows it
+// when it is resized, so the table is drawn sharp at any size and on high-DPI
+// screens; with --frame the frame is scaled to fit the window. Frames in real
 // time at the engine's frame interval, sleeping until the next frame or an
 // event when nothing changes. The left mouse button is the finger, the keys
 // are those of host/KeyShortcuts (F11 toggles full screen); minimising sends
@@ -32,9 +34,10 @@ class DesktopWindow : public FrameDriver {
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;
 
-    // Before the game launches, after connectToDisplay: real clock, window, renderer, sound.
+    // Before the game launches, after connectToDisplay: real clock, window, renderer, sound. Without
+    // --frame, the frame is the window's size in pixels: written into `options` for the launch.
     // False (and a log line) when it fails.
-    bool open(const HostOptions& options, const std::string& dataDir);
+    bool open(HostOptions& options, const std::string& dataDir);
 
     void runFrames(long count) override;
     // Runs until the window is closed or the game ends the engine.
@@ -49,6 +52,8 @@ class DesktopWindow : public FrameDriver {
     void stepOneFrame();
     void handleEvent(const SDL_Event& event);
     void handleWindowEvent(const SDL_WindowEvent& event);
+    // Without --frame: the frame takes the window's new size in pixels.
+    void followWindowSize();
     void handleMouseButton(const SDL_MouseButtonEvent& event, bool down);
     void handleKey(const SDL_KeyboardEvent& event);
     // Where the window opens: as the player left it when that is still on a screen, else centred.
@@ -72,6 +77,8 @@ class DesktopWindow : public FrameDriver {
     int _frameWidth = 0, _frameHeight = 0;
     std::string _dataDir;
     std::optional<WindowPlacement> _placement;  // as read at start, then as last written
+    bool _frameFollowsWindow = false;           // no --frame
+    bool _resized = false;                      // since the last frame
     bool _touching = false;
     bool _minimised = false;
     bool _coveringScreen = false;  // full screen without a window manager

@@ -13,6 +13,9 @@ namespace host {
 FrameSurface::~FrameSurface() = default;
 
 bool FrameSurface::create(int width, int height) {
+    // Made again at another size: the old drawing goes first, its surface last.
+    _renderer.reset();
+    _sdlRenderer.reset();
     _surface.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
     if (_surface) _sdlRenderer.reset(SDL_CreateSoftwareRenderer(_surface.get()));
     if (!_sdlRenderer) {

@@ -21,7 +21,8 @@ class FrameSurface {
     FrameSurface(const FrameSurface&) = delete;
     FrameSurface& operator=(const FrameSurface&) = delete;
 
-    // False (and a log line) when SDL cannot make the surface or renderer.
+    // False (and a log line) when SDL cannot make the surface or renderer. Called again, it makes them
+    // anew at the new size (the pictures' textures are made again too).
     bool create(int width, int height);
     engine::Renderer* renderer() const { return _renderer.get(); }
     SDL_Surface* surface() const { return _surface.get(); }

@@ -34,6 +34,7 @@ bool parseFrame(const std::string& text, HostOptions& options) {
     if (width < 1 || height < 1 || width > kMaxFrameSide || height > kMaxFrameSide) return false;
     options.frameWidth = static_cast<int>(width);
     options.frameHeight = static_cast<int>(height);
+    options.frameGiven = true;
     return true;
 }
 
@@ -134,7 +135,8 @@ ParseOutcome parseOptions(int argc, const char* const* argv, HostOptions& option
 std::string usageText() {
     return "usage: klondike [options]\n"
            "  --headless             no window: run on a virtual clock (scripts, dumps, screenshots)\n"
-           "  --frame WxH            the device's frame in pixels (default 640x1136)\n"
+           "  --frame WxH            the device's frame in pixels (headless default 640x1136;\n"
+           "                         the window's default: its own size in pixels, as it changes)\n"
            "  --lang en|zh           device language (default from LANG)\n"
            "  --data-dir DIR         where the store and pictures are kept\n"
            "                         (window: $XDG_DATA_HOME/klondike/ or ~/.local/share/klondike/;\n"

@@ -13,6 +13,7 @@ struct HostOptions {
     bool headless = false;
     int frameWidth = 640;
     int frameHeight = 1136;
+    bool frameGiven = false;                   // --frame: else the window's frame follows the window's size
     std::optional<engine::Language> language;  // unset: from LANG
     std::string dataDir;                       // empty: the mode's default
     std::string assetDir;                      // empty: the built asset folder

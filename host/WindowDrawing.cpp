@@ -120,10 +120,20 @@ bool SoftwareWindow::open(SDL_Window* window, int frameWidth, int frameHeight) {
         engine::log("klondike: cannot draw in the window (%s)", SDL_GetError());
         return false;
     }
+    return resizeFrame(frameWidth, frameHeight);
+}
+
+bool SoftwareWindow::resizeFrame(int frameWidth, int frameHeight) {
     if (!_frame.create(frameWidth, frameHeight)) return false;
     SDL_SetSurfaceBlendMode(_frame.surface(), SDL_BLENDMODE_NONE);
     _frame.renderer()->setPresenter([this](const std::vector<SDL_Rect>& drawn) { present(drawn); });
+    _whole = true;
     return true;
+}
+
+SDL_Point SoftwareWindow::windowPixels() const {
+    SDL_Surface* windowSurface = SDL_GetWindowSurface(_window);
+    return windowSurface ? SDL_Point{windowSurface->w, windowSurface->h} : SDL_Point{0, 0};
 }
 
 void SoftwareWindow::invalidate() {

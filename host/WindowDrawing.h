@@ -33,6 +33,10 @@ class SoftwareWindow {
   public:
     // False (and a log line) when the frame surface or the window's surface cannot be made.
     bool open(SDL_Window* window, int frameWidth, int frameHeight);
+    // The frame at another size; its renderer is then another one. False (and a log line) when it fails.
+    bool resizeFrame(int frameWidth, int frameHeight);
+    // The size in pixels of the window's surface, which the frame fills when it follows the window.
+    SDL_Point windowPixels() const;
     engine::Renderer* renderer() const { return _frame.renderer(); }
     FrameSurface& frame() { return _frame; }
     // The window's pixels are gone or rescaled: the next frame is drawn and shown whole.

@@ -23,8 +23,9 @@ std::filesystem::path placementPath(const std::string& dataDir) {
 bool isSane(const WindowPlacement& p) {
     auto side = [](int value) { return value > 0 && value <= kLargestSide; };
     auto place = [](int value) { return value > -kLargestSide && value < kLargestSide; };
-    return side(p.frameWidth) && side(p.frameHeight) && side(p.width) && side(p.height) && place(p.x) &&
-           place(p.y);
+    const bool windowsOwnFrame = p.frameWidth == 0 && p.frameHeight == 0;
+    return (windowsOwnFrame || (side(p.frameWidth) && side(p.frameHeight))) && side(p.width) &&
+           side(p.height) && place(p.x) && place(p.y);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The window's size and place on the screen, kept between runs in a small
 // file of the data folder (apart from the game's store, which is the game's
 // own): one line "FRAME_W FRAME_H X Y W H". A placement is kept for one device
-// frame; a run with another --frame starts at that frame's default size.
+// frame; a run with another --frame starts at that frame's default size. A
+// window whose frame follows its size (no --frame) keeps "0 0" for the frame
+// and opens as any placement left it.
 #pragma once
 
 #include <optional>
@@ -10,7 +12,7 @@
 namespace host {
 
 struct WindowPlacement {
-    int frameWidth = 0, frameHeight = 0;  // the device frame the window showed
+    int frameWidth = 0, frameHeight = 0;  // the device frame the window showed; 0 x 0: the window's own
     int x = 0, y = 0;           // the outer corner of the window manager's frame, in screen coordinates
     int width = 0, height = 0;  // the window's own size, in screen coordinates
 

@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -64,12 +63,6 @@ struct VirtualDisplay::Api {
     }
 };
 
-namespace {
-
-bool socketExists(int number) { return std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)); }
-
-}  // namespace
-
 VirtualDisplay::~VirtualDisplay() {
     if (_windowManager > 0) {
         kill(_windowManager, SIGTERM);
@@ -89,17 +82,17 @@ bool VirtualDisplay::start(int width, int height, std::string& why) {
         why = "libX11 or libXtst cannot be loaded";
         return false;
     }
-    _number = 90;
-    while (socketExists(_number) || std::filesystem::exists("/tmp/.X" + std::to_string(_number) + "-lock")) {
-        ++_number;
+    // The server picks a free display number itself and writes it down a pipe: two test runs looking
+    // for a free number at once would otherwise both take the same one.
+    int numberPipe[2];
+    if (pipe2(numberPipe, O_CLOEXEC) != 0) {
+        why = "cannot make a pipe";
+        return false;
     }
-    std::vector<std::string> argv{"Xvfb",
-                                  ":" + std::to_string(_number),
-                                  "-screen",
-                                  "0",
-                                  std::to_string(width) + "x" + std::to_string(height) + "x24",
-                                  "-nolisten",
-                                  "tcp"};
+    std::vector<std::string> argv{"Xvfb",      "-displayfd",
+                                  "3",         "-screen",
+                                  "0",         std::to_string(width) + "x" + std::to_string(height) + "x24",
+                                  "-nolisten", "tcp"};
     std::vector<char*> pointers;
     for (std::string& argument : argv) pointers.push_back(argument.data());
     pointers.push_back(nullptr);
@@ -110,19 +103,30 @@ bool VirtualDisplay::start(int width, int height, std::string& why) {
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, 1);
         dup2(quiet, 2);
+        dup2(numberPipe[1], 3);  // dup2 clears close-on-exec on the copy
         execvp("Xvfb", pointers.data());
         _exit(127);
     }
+    close(numberPipe[1]);
     if (_server < 0) {
+        close(numberPipe[0]);
         why = "cannot start Xvfb";
         return false;
     }
-    const std::string name = ":" + std::to_string(_number);
-    for (int attempt = 0; attempt < 100 && !_display; ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (socketExists(_number)) _display = _api->openDisplay(name.c_str());
+    std::string written;
+    char buffer[16];
+    for (ssize_t got;
+         written.find('\n') == std::string::npos && (got = read(numberPipe[0], buffer, sizeof buffer)) > 0;) {
+        written.append(buffer, size_t(got));
     }
-    if (!_display) why = "Xvfb did not start (is it installed?)";
+    close(numberPipe[0]);
+    if (written.empty() || written.find('\n') == std::string::npos) {
+        why = "Xvfb did not start (is it installed?)";
+        return false;
+    }
+    _number = std::stoi(written);
+    _display = _api->openDisplay((":" + std::to_string(_number)).c_str());
+    if (!_display) why = "cannot connect to Xvfb";
     return _display != nullptr;
 }
 

@@ -28,20 +28,28 @@ using WindowTest = ScratchTest;
 
 bool haveXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
+// The screenshot is the frame: the window's own size in pixels (90% of the
+// screen's height at the phone's aspect) unless --frame names another.
 TEST_F(WindowTest, RunsFramesUnderXvfbAndSavesTheFrameSizedScreenshot) {
     if (!haveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string shot = path("window.png");
-    const std::string command =
-        std::string("xvfb-run -a -s '-screen 0 1280x1024x24' env SDL_AUDIODRIVER=dummy '") + KLONDIKE_BINARY +
-        "' --assets '" + KLONDIKE_TEST_ASSETS + "' --data-dir '" + path("data") +
-        "' --frames 10 --screenshot '" + shot + "' 2>'" + path("stderr.txt") + "'";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << command;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << readFile(path("stderr.txt"));
-    const PngSize size = readPngSize(shot);
-    EXPECT_TRUE(size.valid) << readFile(path("stderr.txt"));
-    EXPECT_EQ(size.width, 640u);
-    EXPECT_EQ(size.height, 1136u);
+    struct Case {
+        const char* frameOption;
+        uint32_t width, height;
+    };
+    for (const Case& c : {Case{"", 519, 921}, Case{"--frame 640x1136", 640, 1136}}) {
+        SCOPED_TRACE(c.frameOption);
+        const std::string shot = path("window.png");
+        const std::string command =
+            std::string("xvfb-run -a -s '-screen 0 1280x1024x24' env SDL_AUDIODRIVER=dummy '") +
+            KLONDIKE_BINARY + "' " + c.frameOption + " --assets '" + KLONDIKE_TEST_ASSETS + "' --data-dir '" +
+            path("data") + "' --frames 10 --screenshot '" + shot + "' 2>'" + path("stderr.txt") + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << command;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << readFile(path("stderr.txt"));
+        const PngSize size = readPngSize(shot);
+        EXPECT_TRUE(size.valid) << readFile(path("stderr.txt"));
+        EXPECT_EQ(std::tie(size.width, size.height), std::tie(c.width, c.height));
+    }
 }
 
 // Where a design point of the 640x1136 table lies on the screen: the frame is
@@ -308,6 +316,41 @@ TEST_F(WindowTest, AScaledWindowAfterPartialFramesEqualsAFullRedraw) {
     }
 }
 
+// Without --frame the frame is the window's size in pixels: a resize lays the
+// table out again in the new frame, pixel for pixel, in the same game.
+TEST_F(WindowTest, WithoutAFrameOptionTheFrameFollowsTheWindowsSize) {
+    VirtualDisplay display;
+    std::string why;
+    if (!display.start(1200, 2000, why)) GTEST_SKIP() << why;
+    for (const std::string drawing : {"software", "accelerated"}) {
+        SCOPED_TRACE(drawing);
+        Interactive klondike(
+            {"--script", "-", "--assets", KLONDIKE_TEST_ASSETS, "--data-dir", path(drawing)},
+            {display.environmentEntry(), "SDL_AUDIODRIVER=dummy", "KLONDIKE_RENDERER=" + drawing});
+        rapidjson::Document dealt, resized;
+        ASSERT_TRUE(dumpAfter(klondike, "wait 3", dealt));
+        WindowGeometry window;
+        ASSERT_TRUE(display.findTopWindow(window));
+        EXPECT_EQ(std::pair(dealt["frame"][0].GetInt(), dealt["frame"][1].GetInt()),
+                  std::pair(window.width, window.height));
+        for (const auto& [width, height] : {std::pair{700, 950}, {1095, 1944}, {400, 500}}) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+            display.moveTopWindow(0, 0);
+            display.resizeTopWindow(width, height);
+            const std::string shot = path(drawing + std::to_string(width) + ".png");
+            ASSERT_TRUE(dumpAfter(klondike, "frames 10\nscreenshot " + shot, resized));
+            EXPECT_EQ(resized["frame"][0].GetInt(), width);
+            EXPECT_EQ(resized["frame"][1].GetInt(), height);
+            EXPECT_EQ(resized["design"][1].GetInt(), 1136) << "the layout chosen at launch stays";
+            EXPECT_EQ(cardsOf(resized["scene"]), cardsOf(dealt["scene"])) << "the same game goes on";
+            const PngSize size = readPngSize(shot);
+            EXPECT_EQ(std::tie(size.width, size.height), std::tuple(uint32_t(width), uint32_t(height)));
+            EXPECT_EQ(blocksUnlikeScreenshot(display, shot), 0);
+        }
+        EXPECT_EQ(klondike.finish(), 0);
+    }
+}
+
 // Asking OpenGL which renderer it has loads its driver (a software rasteriser
 // maps some 50 MB of libraries for good); the window asks through a child, so
 // a window that then draws in software never carries the driver.
@@ -547,7 +590,7 @@ TEST_F(WindowTest, TheWindowComesBackWhereItWasLeft) {
         ASSERT_TRUE(dumpAfter(klondike, "frames 10", dump));
     });
     const auto kept = readFile(path("data/window.txt"));
-    EXPECT_EQ(kept, "640 1136 100 40 400 700\n");
+    EXPECT_EQ(kept, "0 0 100 40 400 700\n");
 
     runWindowUntilClosed(display, arguments, [&](Interactive&, WindowGeometry& window) {
         EXPECT_EQ(std::tie(window.x, window.y, window.width, window.height),
@@ -598,7 +641,7 @@ TEST_F(WindowTest, FullScreenWithoutAWindowManagerFillsTheScreenAndComesBack) {
         EXPECT_EQ(std::tie(window.x, window.y, window.width, window.height),
                   std::tie(left.x, left.y, left.width, left.height));
     });
-    EXPECT_EQ(readFile(path("data/window.txt")), "640 1136 100 40 400 700\n");
+    EXPECT_EQ(readFile(path("data/window.txt")), "0 0 100 40 400 700\n");
 }
 
 // A window manager puts a frame with a title bar around the window: the place
