@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <iterator>
 
 namespace tablemodel {
@@ -9,6 +10,25 @@ namespace tablemodel {
 using namespace cardids;
 
 namespace {
+
+// Debug builds check the promise of the changes that follow no rule of the
+// caller's choosing: a valid position stays valid (an invalid one, a repaired
+// save on its way, is not held to it). A move is as legal as its caller made it.
+class KeepsValid {
+  public:
+#ifdef NDEBUG
+    explicit KeepsValid(const TableModel&) {}
+#else
+    explicit KeepsValid(const TableModel& model) : _model(model), _wasValid(validate(model).empty()) {}
+    ~KeepsValid() { assert((!_wasValid || validate(_model).empty()) && "a change broke a valid position"); }
+    KeepsValid(const KeepsValid&) = delete;
+    KeepsValid& operator=(const KeepsValid&) = delete;
+
+  private:
+    const TableModel& _model;
+    bool _wasValid;
+#endif
+};
 
 bool isFoundationSlot(int slot) { return slot >= kFirstFoundationSlot && slot <= kLastFoundationSlot; }
 bool isColumnSlot(int slot) { return slot >= kFirstTableauSlot && slot <= kLastTableauSlot; }
@@ -153,6 +173,7 @@ stockcycle::Mask TableModel::wasteDrawMask() const {
 }
 
 std::vector<int> TableModel::draw(int count) {
+    const KeepsValid check(*this);
     Pile& stock = piles[kStockSlot];
     const std::ptrdiff_t drawn = cardsOf(stock, count);
     std::vector<int> ids;
@@ -163,6 +184,7 @@ std::vector<int> TableModel::draw(int count) {
 }
 
 void TableModel::undoDraw(int count) {
+    const KeepsValid check(*this);
     Pile& waste = piles[kWasteSlot];
     const std::ptrdiff_t taken = cardsOf(waste, count);
     Pile cards(waste.end() - taken, waste.end());
@@ -175,6 +197,7 @@ void TableModel::undoDraw(int count) {
 }
 
 void TableModel::recycle() {
+    const KeepsValid check(*this);
     Pile& stock = piles[kStockSlot];
     stock.clear();
     for (int id : cycle) stock.push_back({id, false});
@@ -182,6 +205,7 @@ void TableModel::recycle() {
 }
 
 void TableModel::undoRecycle(stockcycle::Mask joined) {
+    const KeepsValid check(*this);
     Pile& waste = piles[kWasteSlot];
     for (int id : stockcycle::cycleOrderOfWaste(idsOf(kStockSlot), joined)) waste.push_back({id, true});
     piles[kStockSlot].clear();
@@ -201,6 +225,7 @@ bool TableModel::move(int card, int slot) {
 }
 
 void TableModel::returnToWaste(int card, int cycleIndex) {
+    const KeepsValid check(*this);
     const int from = slotOf(card);
     if (from < 0 || from == kWasteSlot) return;
     Pile& source = piles[from];

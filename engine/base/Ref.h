@@ -4,6 +4,7 @@
 // parent or holder retained by then is freed. Plain pointers never own.
 #pragma once
 
+#include <cassert>
 #include <new>
 
 namespace engine {
@@ -14,7 +15,10 @@ class Ref {
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref() = default;
 
-    void retain() { ++_referenceCount; }
+    void retain() {
+        assert(_referenceCount > 0 && "retaining a freed object");
+        ++_referenceCount;
+    }
     // Frees the object when the last reference goes.
     void release();
     // Hands one reference to the autorelease pool; returns this.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cmath>
 
 #include "engine/render/ScaledPictures.h"
@@ -202,7 +203,10 @@ bool Renderer::pushClip(const AffineTransform& nodeToDesign, const Size& size) {
     return box.w > 0;
 }
 
-void Renderer::popClip() { _clips.pop_back(); }
+void Renderer::popClip() {
+    assert(!_clips.empty() && "a clip popped that was never pushed");
+    _clips.pop_back();
+}
 
 void Renderer::addCommand(Command& command) {
     if (!SDL_IntersectRect(&command.box, &_target, &command.box)) return;

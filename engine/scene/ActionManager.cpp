@@ -1,6 +1,7 @@
 #include "engine/scene/ActionManager.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/scene/Action.h"
 #include "engine/scene/Node.h"
@@ -107,6 +108,7 @@ void ActionManager::resumeTarget(Node* target) {
 }
 
 void ActionManager::update(float dt) {
+    assert(!_updating && "the frame's actions stepped again from inside one of them");
     _updating = true;
     // Actions started during this frame wait for the next one.
     const size_t count = _entries.size();

@@ -1,6 +1,7 @@
 #include "engine/ui/TouchDispatcher.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/scene/Node.h"
 #include "engine/ui/Widget.h"
@@ -42,6 +43,7 @@ TouchDispatcher::~TouchDispatcher() {
 
 void TouchDispatcher::touchBegan(Node* scene, const Vec2& point) {
     if (_touching) touchCancelled(point);  // one touch at a time
+    assert(_holders.empty() && "widgets hold a touch that has ended");
     if (!scene) return;
     // Held for the walk: a handler may remove (and so free) one asked after it.
     std::vector<RefPtr<Widget>> candidates;
