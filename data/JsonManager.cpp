@@ -70,7 +70,7 @@ template <typename Row>
 void storeRow(std::map<int, Row*>& rows, Row&& row) {
     Row*& stored = rows[row.id];
     if (!stored) stored = new Row();
-    *stored = std::move(row);
+    *stored = std::forward<Row>(row);
 }
 
 // The three ids the fallback rows of the appearance table carry: one per hundred.

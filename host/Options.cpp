@@ -113,7 +113,7 @@ ParseOutcome parseOptions(int argc, const char* const* argv, HostOptions& option
         }
         const auto handler = valueOptions().find(argument);
         if (handler == valueOptions().end()) {
-            error = (argument.rfind("-", 0) == 0 ? "unknown option: " : "unexpected argument: ") +
+            error = (argument.rfind('-', 0) == 0 ? "unknown option: " : "unexpected argument: ") +
                     shown(argv[index]);
             return ParseOutcome::Error;
         }

@@ -9,7 +9,7 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
-typedef struct _TTF_Font TTF_Font;
+using TTF_Font = struct _TTF_Font;  // as SDL_ttf declares it
 
 namespace engine {
 
