@@ -114,26 +114,24 @@ void KeyboardPlay::moveFocus(Direction direction) {
 
 int KeyboardPlay::pileBeside(int slot, Direction direction) const {
     const bool topRow = isTopRow(slot);
-    const float x = _table->getEmptyPosition(slot).x;
-    if (direction == Direction::Up || direction == Direction::Down) {
-        if (topRow == (direction == Direction::Up)) return -1;
-        const int first = topRow ? BasePoker::kFirstTableauSlot : BasePoker::kStockSlot;
-        const int last = topRow ? BasePoker::kLastTableauSlot : BasePoker::kLastFoundationSlot;
-        int nearest = first;
-        for (int other = first; other <= last; ++other) {
-            if (std::abs(_table->getEmptyPosition(other).x - x) <
-                std::abs(_table->getEmptyPosition(nearest).x - x))
-                nearest = other;
-        }
-        return nearest;
-    }
-    // Along the row as the piles stand on the screen (the hand mode mirrors the top row), round at the ends.
+    const bool vertical = direction == Direction::Up || direction == Direction::Down;
+    if (vertical && topRow == (direction == Direction::Up))
+        return -1;  // nothing above the top row or below the columns
+    // The piles of the row to go along, or of the other row, as they stand on the screen
+    // (the hand mode mirrors the top row).
     std::vector<int> row;
-    for (int other = topRow ? 0 : BasePoker::kFirstTableauSlot;
-         other <= (topRow ? BasePoker::kLastFoundationSlot : BasePoker::kLastTableauSlot); ++other)
+    const bool inTopRow = topRow != vertical;
+    for (int other = inTopRow ? BasePoker::kStockSlot : BasePoker::kFirstTableauSlot;
+         other <= (inTopRow ? BasePoker::kLastFoundationSlot : BasePoker::kLastTableauSlot); ++other)
         row.push_back(other);
-    std::sort(row.begin(), row.end(),
-              [this](int a, int b) { return _table->getEmptyPosition(a).x < _table->getEmptyPosition(b).x; });
+    auto xOf = [this](int pile) { return _table->getEmptyPosition(pile).x; };
+    if (vertical) {
+        const float x = xOf(slot);
+        return *std::min_element(row.begin(), row.end(),
+                                 [&](int a, int b) { return std::abs(xOf(a) - x) < std::abs(xOf(b) - x); });
+    }
+    std::sort(row.begin(), row.end(), [&](int a, int b) { return xOf(a) < xOf(b); });
+    // Round at the ends.
     const long at = std::find(row.begin(), row.end(), slot) - row.begin();
     const long size = static_cast<long>(row.size());
     return row[static_cast<size_t>((at + (direction == Direction::Right ? 1 : size - 1)) % size)];
