@@ -308,6 +308,9 @@ void MainScene::startSavedOrFreshGame() {
         // action must come back again. Each action writes a newer one.
         if (isArchiveComplete()) {
             createPokerWithArchieve();
+            // Saved between its winning move and the tick that finds the win:
+            // the mask is on before the first touch, as after the move itself.
+            if (isWon()) _touchMask->setTouchEnabled(true);
             startGameTicks();
             _isPromptOpen = true;
             return;

@@ -81,6 +81,12 @@ class GameHarness {
     // The library-load hook (once per process: the delegate is a process
     // singleton), then the delegate's launch, then one frame.
     void launch() {
+        launchBeforeFirstFrame();
+        step();
+    }
+    // The launch alone: input a host delivers before its first frame (a
+    // script's first command, a click queued while the game started) comes next.
+    void launchBeforeFirstFrame() {
         static bool loaded = false;
         if (!loaded) {
             appLibraryLoaded(nullptr);
@@ -90,7 +96,6 @@ class GameHarness {
         ASSERT_NE(app, nullptr);
         app->initGraphicsContextAttributes();
         ASSERT_TRUE(app->applicationDidFinishLaunching());
-        step();
     }
 
     // The next launch of the same installation: the table is torn down (its

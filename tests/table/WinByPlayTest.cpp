@@ -1,8 +1,9 @@
-// Wins reached by a move of play on a saved position, not restored won: the
-// touch mask from the winning move to the result dialog's buttons, however
-// the last card still moves when the win is found (a card flying home, the
-// last face-down card turning, the last stock card drawn); the win stored
-// whole at once; a draw still landing when the win begins.
+// Wins reached by a move of play on a saved position: the touch mask from the
+// winning move to the result dialog's buttons, however the last card still
+// moves when the win is found (a card flying home, the last face-down card
+// turning, the last stock card drawn), and from the first frame of a game
+// saved won; the win stored whole at once; a draw still landing when the win
+// begins.
 #include <gtest/gtest.h>
 
 #include "WinFixture.h"
@@ -54,6 +55,13 @@ Position wasteCardFlying() {
     return p;
 }
 
+// Saved after the winning move, before the win was found: won when it loads.
+Position savedWon() {
+    Position p = lastCardTurning();
+    p.piles[6].front().up = true;
+    return p;
+}
+
 // Everything home but the king of clubs, alone in the stock: drawing it wins.
 Position lastStockCard() {
     Position p;
@@ -63,23 +71,31 @@ Position lastStockCard() {
     return p;
 }
 
+constexpr int kNoMove = -1;
+
 struct WinningMove {
     const char* name;
     Position (*position)();
-    int cardToTap;
+    int cardToTap;  // kNoMove: the position loads won
     eFilpMode flipMode;
     int playScore;  // the score when the last card has been collected, before the time bonus
+    int playMoves;
 };
 
 const WinningMove kWinningMoves[] = {
     // 0 for the move between columns, 5 for the turn, 15 for each of the twelve collected.
     {"the last face-down card turning", lastCardTurning, card(kHearts, 12), FLIP_ONE_CARD,
-     kSavedScore + 5 + 12 * 15},
+     kSavedScore + 5 + 12 * 15, kSavedMoves + 1},
     // 15 for the ten, 15 for each of the other twelve.
-    {"a waste card flying home", wasteCardFlying, card(kClubs, 10), FLIP_ONE_CARD, kSavedScore + 13 * 15},
+    {"a waste card flying home", wasteCardFlying, card(kClubs, 10), FLIP_ONE_CARD, kSavedScore + 13 * 15,
+     kSavedMoves + 1},
     // A drawn card that has not landed still comes from the stock: no points.
-    {"the last stock card drawn one at a time", lastStockCard, card(kClubs, 13), FLIP_ONE_CARD, kSavedScore},
-    {"the last stock card drawn in threes", lastStockCard, card(kClubs, 13), FLIP_THREE_CARDS, kSavedScore},
+    {"the last stock card drawn one at a time", lastStockCard, card(kClubs, 13), FLIP_ONE_CARD, kSavedScore,
+     kSavedMoves + 1},
+    {"the last stock card drawn in threes", lastStockCard, card(kClubs, 13), FLIP_THREE_CARDS, kSavedScore,
+     kSavedMoves + 1},
+    // The first tap comes before the first frame, whose tick finds the win.
+    {"a game saved won", savedWon, kNoMove, FLIP_ONE_CARD, kSavedScore + 12 * 15, kSavedMoves},
 };
 
 void launchBeforeTheWin(GameHarness& game, const WinningMove& move) {
@@ -87,6 +103,10 @@ void launchBeforeTheWin(GameHarness& game, const WinningMove& move) {
     DataManager* data = DataManager::getInstance();
     data->setCurPlayTime(kSavedSeconds);
     data->setFlipMode(move.flipMode);
+    if (move.cardToTap == kNoMove) {
+        game.launchBeforeFirstFrame();
+        return;
+    }
     game.launch();
     game.settle();
 }
@@ -104,22 +124,25 @@ std::string label(UIOver* dialog, int tag) {
     return node ? node->text() : "<none>";
 }
 
-// From the winning tap until the celebration, every frame a tap on the next
-// toolbar button: none may reach the toolbar, and the whole win runs to one
-// result dialog with this game's numbers, the cards home, the game counted once.
+// From the winning tap (or the launch) until the celebration, every frame a
+// tap on the next toolbar button: none may reach the toolbar, and the whole
+// win runs to one result dialog with this game's numbers, the cards home, the
+// game counted once.
 TEST(WinByPlay, NoToolbarButtonAnswersFromTheWinningMoveToTheResult) {
     for (const WinningMove& move : kWinningMoves) {
         SCOPED_TRACE(move.name);
         GameHarness game;
         launchBeforeTheWin(game, move);
         MainScene* table = game.table();
-        ASSERT_FALSE(table->getTouchMask()->isTouchEnabled());
         std::vector<engine::Node*> buttons;
         for (engine::Node* child : table->getFooter()->getChildren()) buttons.push_back(child);
         ASSERT_EQ(buttons.size(), MainScene::kToolbarButtonCount);
         const eGestures hand = DataManager::getInstance()->getGesture();
 
-        game.tap(game.card(move.cardToTap));
+        if (move.cardToTap != kNoMove) {
+            ASSERT_FALSE(table->getTouchMask()->isTouchEnabled());
+            game.tap(game.card(move.cardToTap));
+        }
         int firstDialogFrame = -1;
         for (int frame = 0; frame < 300 && !findVeil(game); ++frame) {
             game.tap(buttons[static_cast<size_t>(frame) % buttons.size()]);
@@ -144,7 +167,7 @@ TEST(WinByPlay, NoToolbarButtonAnswersFromTheWinningMoveToTheResult) {
         const int finalScore = tWinResult::finalScore(move.playScore, seconds);
         EXPECT_EQ(label(dialog, 402), std::to_string(finalScore));
         EXPECT_EQ(label(dialog, 403), formatPlayTime(seconds));
-        EXPECT_EQ(label(dialog, 404), std::to_string(kSavedMoves + 1));
+        EXPECT_EQ(label(dialog, 404), std::to_string(move.playMoves));
         EXPECT_EQ(data->getCurScore(), finalScore);
         EXPECT_EQ(data->getGameStats().won, 1);
         EXPECT_EQ(data->getBestScore(), finalScore);
