@@ -28,6 +28,7 @@ class UIOver : public UIBaseLayer {
 
     // Null when the layout cannot be built.
     static UIOver* create(const tWinResult& result);
+    using UIBaseLayer::init;
     bool init(const tWinResult& result);
     // The pictures the dialog shows, to get them ready before it opens.
     static std::vector<std::string> pictures();
