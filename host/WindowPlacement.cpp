@@ -1,11 +1,12 @@
 #include "host/WindowPlacement.h"
 
-#include <cstdio>
+#include <SDL_rwops.h>
+
 #include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <sstream>
 
 #include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
 
 namespace host {
 
@@ -31,7 +32,10 @@ bool isSane(const WindowPlacement& p) {
 }  // namespace
 
 std::optional<WindowPlacement> readWindowPlacement(const std::string& dataDir) {
-    std::ifstream file(placementPath(dataDir));
+    // Through the engine's reads, which open only regular files: a FIFO planted here must not hang the launch.
+    const std::optional<std::string> text = engine::FileUtils::getContents(placementPath(dataDir).string());
+    if (!text) return std::nullopt;
+    std::istringstream file(*text);
     WindowPlacement p;
     std::string rest;
     if (!(file >> p.frameWidth >> p.frameHeight >> p.x >> p.y >> p.width >> p.height) || (file >> rest) ||
@@ -44,17 +48,15 @@ std::optional<WindowPlacement> readWindowPlacement(const std::string& dataDir) {
 void writeWindowPlacement(const std::string& dataDir, const WindowPlacement& p) {
     static bool failureLogged = false;
     const std::filesystem::path path = placementPath(dataDir);
-    std::filesystem::path partial = path;
-    partial += ".partial";
-    {
-        std::ofstream file(partial, std::ios::trunc);
-        file << p.frameWidth << ' ' << p.frameHeight << ' ' << p.x << ' ' << p.y << ' ' << p.width << ' '
-             << p.height << '\n';
-        if (!file.flush()) partial.clear();
-    }
-    std::error_code error;
-    if (!partial.empty()) std::filesystem::rename(partial, path, error);
-    if ((partial.empty() || error) && !failureLogged) {
+    std::ostringstream line;
+    line << p.frameWidth << ' ' << p.frameHeight << ' ' << p.x << ' ' << p.y << ' ' << p.width << ' ' << p.height
+         << '\n';
+    const std::string text = line.str();
+    // Whole or not at all, and never through a link planted under the name or beside it.
+    const bool written = engine::FileUtils::writeFileAtomically(path.string(), [&text](SDL_RWops* stream) {
+        return SDL_RWwrite(stream, text.data(), 1, text.size()) == text.size();
+    });
+    if (!written && !failureLogged) {
         failureLogged = true;
         engine::log("klondike: cannot keep the window's place in '%s'", path.c_str());
     }

@@ -1,8 +1,6 @@
 #include "ui/UIOver.h"
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "bridge/BridgeAd.h"
 #include "data/DataManager.h"
@@ -27,9 +25,6 @@ namespace {
 constexpr const char* kLayoutFile = "ui_file/ui_over.csb";
 constexpr float kSlideInTime = 0.6f;
 constexpr float kSlideOutTime = 0.3f;
-// The screenshot is written under this name first and renamed once complete,
-// so a kill during the write never leaves a truncated share picture.
-constexpr const char* kSharePartFile = "share.jpg.part";
 
 enum Tag : int {
     kScoreHeading = 601,
@@ -65,16 +60,9 @@ std::string tableText(int id) { return JsonManager::getInstance()->getStringWith
 
 const char* languageSuffix() { return DataManager::getInstance()->isChinese() ? "_CN" : "_EN"; }
 
-// Writes the picture aside, then moves it over the old one in one step.
+// The picture replaces the old one whole (the render target writes it aside first).
 bool saveShareScreenshot(engine::RenderTarget* target) {
-    if (!target->saveToFile(kSharePartFile, engine::RenderTarget::Format::JPEG)) return false;
-    const std::string folder = engine::FileUtils::getWritablePath();
-    std::error_code error;
-    std::filesystem::rename(folder + kSharePartFile, folder + UIOver::kShareFile, error);
-    if (!error) return true;
-    engine::log("UIOver: cannot move the screenshot into place: %s", error.message().c_str());
-    std::filesystem::remove(folder + kSharePartFile, error);
-    return false;
+    return target->saveToFile(UIOver::kShareFile, engine::RenderTarget::Format::JPEG);
 }
 
 }  // namespace

@@ -69,15 +69,15 @@ void RenderTarget::end() { SDL_RenderFlush(_renderer.get()); }
 
 bool RenderTarget::saveToFile(const std::string& fileName, Format format) {
     std::string path = FileUtils::getWritablePath() + fileName;
-    int result = -1;
-    if (format == Format::PNG) {
-        result = IMG_SavePNG(_surface.get(), path.c_str());
-    } else if (const SdlHandle<SDL_Surface> rgb{
-                   SDL_ConvertSurfaceFormat(_surface.get(), SDL_PIXELFORMAT_RGB24, 0)}) {
-        result = IMG_SaveJPG(rgb.get(), path.c_str(), kJpegQuality);
-    }
-    if (result != 0) log("RENDER: cannot save '%s': %s", path.c_str(), SDL_GetError());
-    return result == 0;
+    // Written aside and moved into place: a kill never leaves a torn picture, and a link planted
+    // under the name (or beside it) is never written through.
+    const bool saved = FileUtils::writeFileAtomically(path, [&](SDL_RWops* stream) {
+        if (format == Format::PNG) return IMG_SavePNG_RW(_surface.get(), stream, 0) == 0;
+        const SdlHandle<SDL_Surface> rgb{SDL_ConvertSurfaceFormat(_surface.get(), SDL_PIXELFORMAT_RGB24, 0)};
+        return rgb && IMG_SaveJPG_RW(rgb.get(), stream, 0, kJpegQuality) == 0;
+    });
+    if (!saved) log("RENDER: cannot save '%s': %s", path.c_str(), SDL_GetError());
+    return saved;
 }
 
 }  // namespace engine

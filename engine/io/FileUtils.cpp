@@ -147,4 +147,24 @@ bool FileUtils::isPlainFileName(const std::string& name) {
     return trimmed != "." && trimmed != "..";
 }
 
+bool FileUtils::writeFileAtomically(const std::string& path, const std::function<bool(SDL_RWops*)>& write) {
+    std::string temporary = path + ".XXXXXX";
+    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (descriptor < 0) return false;
+    ::fchmod(descriptor, 0644);  // as a file the game made the plain way, not mkostemp's 0600
+    FILE* file = ::fdopen(descriptor, "wb");
+    if (!file) {
+        ::close(descriptor);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    SDL_RWops* stream = SDL_RWFromFP(file, SDL_FALSE);
+    bool written = stream && write(stream);
+    if (stream) SDL_RWclose(stream);  // frees the stream only: the file is closed below
+    written = (std::fclose(file) == 0) && written;
+    if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+    ::unlink(temporary.c_str());
+    return false;
+}
+
 }  // namespace engine

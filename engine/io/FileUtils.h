@@ -5,6 +5,7 @@
 // from the app's packaged assets, so the asset root stays empty there.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,13 @@ class FileUtils {
     // With a trailing '/'. Created on first use.
     static const std::string& getWritablePath();
     static void setWritablePath(const std::string& directory);
+    // Writes a file whole or not at all, never through a link: `write` fills a
+    // fresh temporary file in the same folder (made with O_EXCL, so nothing
+    // planted there is followed or reused), which then replaces `path` in one
+    // rename (a link at `path` is replaced, not followed). False, with nothing
+    // left behind, when any step fails.
+    static bool writeFileAtomically(const std::string& path, const std::function<bool(SDL_RWops*)>& write);
+
     // A plain file name that stays inside the writable directory: not empty
     // after trimming, no '/', no '\\', not "." or "..", no control characters.
     static bool isPlainFileName(const std::string& name);

@@ -1,5 +1,6 @@
 #include "engine/io/FileUtils.h"
 
+#include <SDL_rwops.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -123,6 +124,58 @@ TEST(FileUtilsPlainName, AcceptsOnlyNamesThatStayInTheFolder) {
     for (const Case& c : cases) {
         EXPECT_EQ(FileUtils::isPlainFileName(c.name), c.plain) << "'" << c.name << "'";
     }
+}
+
+// Links and files planted under a name the game writes, or beside it: the
+// write replaces the name itself and writes through nothing.
+struct Plant {
+    const char* name;
+    void (*plant)(const TempDir& dir);  // around dir/"out.txt"; dir/"elsewhere" is outside
+};
+
+void writeBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+const Plant kPlants[] = {
+    {"link_at_the_name",
+     [](const TempDir& dir) { std::filesystem::create_symlink(dir.file("elsewhere/target"), dir.file("out.txt")); }},
+    {"dangling_link_at_the_name",
+     [](const TempDir& dir) { std::filesystem::create_symlink(dir.file("elsewhere/missing"), dir.file("out.txt")); }},
+    {"links_at_the_old_temporary_names",
+     [](const TempDir& dir) {
+         for (const char* suffix : {".part", ".partial", ".tmp"})
+             std::filesystem::create_symlink(dir.file("elsewhere/target"), dir.file(std::string("out.txt") + suffix));
+     }},
+};
+
+class FileUtilsAtomicWrite : public ::testing::TestWithParam<Plant> {};
+
+TEST_P(FileUtilsAtomicWrite, ReplacesTheNameAndWritesThroughNoLink) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("elsewhere"));
+    writeBytes(dir.file("elsewhere/target"), "not yours");
+    GetParam().plant(dir);
+    const std::string path = dir.file("out.txt");
+    ASSERT_TRUE(FileUtils::writeFileAtomically(
+        path, [](SDL_RWops* stream) { return SDL_RWwrite(stream, "placed", 1, 6) == 6; }));
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(FileUtils::getContents(path), "placed");
+    EXPECT_EQ(FileUtils::getContents(dir.file("elsewhere/target")), "not yours");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("elsewhere/missing")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Plants, FileUtilsAtomicWrite, ::testing::ValuesIn(kPlants),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(FileUtilsAtomicWriteFailure, AFailedWriteLeavesTheOldFileAndNoTemporary) {
+    TempDir dir;
+    const std::string path = dir.file("out.txt");
+    writeBytes(path, "old");
+    EXPECT_FALSE(FileUtils::writeFileAtomically(path, [](SDL_RWops* stream) {
+        SDL_RWwrite(stream, "half", 1, 4);
+        return false;
+    }));
+    EXPECT_EQ(FileUtils::getContents(path), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 }  // namespace

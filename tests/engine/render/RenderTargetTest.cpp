@@ -1,5 +1,8 @@
 // Render to image: the scene drawn offscreen with the show-all mapping of the
 // design size, saved as PNG or JPEG in the writable directory.
+#include <filesystem>
+#include <fstream>
+
 #include "engine/core/Engine.h"
 #include "engine/core/RenderTarget.h"
 #include "engine/scene/Sprite.h"
@@ -64,6 +67,20 @@ TEST_F(RenderTargetTest, PngAndJpegDecodeWithTheirSizeAndContent) {
         EXPECT_TRUE(isColor(pixelAt(picture, 20, 20), 0, 128, 0, c.tolerance)) << c.file;
         SDL_FreeSurface(picture);
     }
+}
+
+// A link planted at the picture's name is replaced, not written through.
+TEST_F(RenderTargetTest, APictureReplacesALinkAtItsNameAndLeavesItsTargetAlone) {
+    const std::string folder = FileUtils::getWritablePath();
+    const std::string outside = folder + "outside.txt";
+    std::ofstream(outside) << "not a picture";
+    std::filesystem::remove(folder + "share.jpg");
+    std::filesystem::create_symlink(outside, folder + "share.jpg");
+    SDL_Surface* picture = renderAndReload(32, 57, "share.jpg", RenderTarget::Format::JPEG);
+    ASSERT_NE(picture, nullptr);
+    SDL_FreeSurface(picture);
+    EXPECT_FALSE(std::filesystem::is_symlink(folder + "share.jpg"));
+    EXPECT_EQ(FileUtils::getContents(outside), "not a picture");
 }
 
 TEST_F(RenderTargetTest, OtherAspectGetsBlackBars) {
