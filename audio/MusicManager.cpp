@@ -54,9 +54,8 @@ void MusicManager::playJieShu2() { playEffect("music/trophy_earned.mp3"); }
 
 void MusicManager::playDieJia() {
     if (_dieJiaMusic.empty()) return;
-    const int now = DataManager::getInstance()->getCurSystemTime();
-    // Widened so a clock far from the series start cannot overflow the difference.
-    if (static_cast<long long>(now) - _dieJiaStartTime >= kSeriesSeconds) {
+    const int64_t now = DataManager::getInstance()->getCurSystemTime();
+    if (now - _dieJiaStartTime >= kSeriesSeconds) {
         _dieJiaIndex = 0;
         _dieJiaStartTime = now;
     } else if (++_dieJiaIndex >= static_cast<int>(_dieJiaMusic.size())) {

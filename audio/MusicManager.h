@@ -8,6 +8,7 @@
 // the process ends. Rendering thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -42,5 +43,5 @@ class MusicManager {
 
     std::vector<std::string> _dieJiaMusic;
     int _dieJiaIndex = 0;
-    int _dieJiaStartTime = 0;
+    int64_t _dieJiaStartTime = 0;
 };

@@ -65,7 +65,7 @@ void DataManager::resetForTests() {
     _backgroundCallback = nullptr;
     _gestureCallback = nullptr;
     _pokerBgCallback = nullptr;
-    _lastInterstitialTime = 0;
+    _lastInterstitialTime.reset();
     checkLanguage();
 }
 
@@ -87,11 +87,28 @@ void DataManager::setMusicSwitch(bool on) { writeBool("music_switch", on); }
 
 // --- records --------------------------------------------------------------------
 
-int DataManager::getBestScore() { return readInt("best_score", 0); }
+namespace {
+
+// The best game as stored, or no best at all (all three 0) when any part of
+// it is beyond what a game can reach: the three describe one game.
+struct BestGame {
+    int score = 0, seconds = 0, moves = 0;
+};
+
+BestGame readBestGame() {
+    const BestGame stored{readInt("best_score", 0), readInt("best_time", 0), readInt("best_move", 0)};
+    auto reachable = [](int counter) { return counter >= 0 && counter <= DataManager::kCounterLimit; };
+    if (stored.score < 0 || !reachable(stored.seconds) || !reachable(stored.moves)) return {};
+    return stored;
+}
+
+}  // namespace
+
+int DataManager::getBestScore() { return readBestGame().score; }
 void DataManager::setBestScore(int score) { writeInt("best_score", score); }
-int DataManager::getBestTime() { return readInt("best_time", 0); }
+int DataManager::getBestTime() { return readBestGame().seconds; }
 void DataManager::setBestTime(int seconds) { writeInt("best_time", seconds); }
-int DataManager::getBestMove() { return readInt("best_move", 0); }
+int DataManager::getBestMove() { return readBestGame().moves; }
 void DataManager::setBestMove(int moves) { writeInt("best_move", moves); }
 
 void DataManager::setBestResult(int score, int seconds, int moves) {
@@ -202,28 +219,31 @@ void DataManager::updatePokerBg() { callIfSet(_pokerBgCallback); }
 
 // --- time and interstitial pacing -----------------------------------------------------
 
-int DataManager::getCurSystemTime() {
+// Calendar time in 64 bits, so that it runs on past January 2038.
+int64_t DataManager::getCurSystemTime() {
     struct timeval tv {};
     struct timezone tz {};
     engine::Clock::timeOfDay(&tv, &tz);
-    const int64_t local = int64_t{tv.tv_sec} - 60 * int64_t{tz.tz_minuteswest};
-    return static_cast<int32_t>(static_cast<uint32_t>(local));
+    return int64_t{tv.tv_sec} - 60 * int64_t{tz.tz_minuteswest};
 }
 
 bool DataManager::isReadyADS() {
-    const int now = getCurSystemTime();
-    if (now == 0) {
-        _lastInterstitialTime = 0;
+    const int64_t now = getCurSystemTime();
+    // The first call of a launch answers yes whatever the clock reads.
+    if (_lastInterstitialTime && now == 0) {
+        _lastInterstitialTime.reset();
         engine::log("不  弹出插屏广告!!");
         return false;
     }
-    const int64_t waited = int64_t{now} - _lastInterstitialTime;
-    if (waited > kInterstitialGapSeconds) {
+    const int64_t last = _lastInterstitialTime.value_or(0);
+    const int64_t waited = now - last;
+    if (!_lastInterstitialTime || waited > kInterstitialGapSeconds) {
         _lastInterstitialTime = now;
         engine::log("弹出插屏广告!!");
         return true;
     }
-    engine::log("不   弹出插屏广告%d===%d====%d!!", now, _lastInterstitialTime, static_cast<int>(waited));
+    engine::log("不   弹出插屏广告%lld===%lld====%lld!!", static_cast<long long>(now),
+                static_cast<long long>(last), static_cast<long long>(waited));
     return false;
 }
 

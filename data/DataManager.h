@@ -9,7 +9,9 @@
 // the process ends. Rendering thread only; no lock.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "data/ArchieveData.h"
@@ -45,6 +47,8 @@ class DataManager {
     void setMusicSwitch(bool on);
 
     // --- records: the best game (the three are written together) ---------------
+    // Read back as one: a best with any part out of range (a negative score,
+    // time or move count, or more than kCounterLimit) reads as no best, all 0.
     int getBestScore();
     void setBestScore(int score);
     int getBestTime();
@@ -111,7 +115,7 @@ class DataManager {
 
     // Local wall-clock time in whole seconds (epoch seconds shifted by the time
     // zone), read through the engine's clock.
-    int getCurSystemTime();
+    int64_t getCurSystemTime();
     // Interstitial pacing: yes at most once in any 45 seconds (the first call of
     // a launch answers yes); logs its decision.
     bool isReadyADS();
@@ -175,5 +179,6 @@ class DataManager {
     ChangeCallback _backgroundCallback;
     ChangeCallback _gestureCallback;
     ChangeCallback _pokerBgCallback;
-    int _lastInterstitialTime = 0;
+    // When the last interstitial was allowed; none yet in this launch.
+    std::optional<int64_t> _lastInterstitialTime;
 };

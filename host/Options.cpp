@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -38,12 +39,18 @@ bool parseFrame(const std::string& text, HostOptions& options) {
     return true;
 }
 
-bool parseSeconds(const std::string& text, double& value) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return errno == 0 && *end == '\0' && std::isfinite(value) && value >= 0;
+// The latest calendar second --now takes: the last of the year 9999.
+constexpr int64_t kLatestNow = 253'402'300'799;
+
+// Whole seconds since the epoch, plain digits, 0 to kLatestNow.
+bool parseCalendarSeconds(const std::string& text, int64_t& value) {
+    if (text.empty() || text.size() > 12) return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return value <= kLatestNow;
 }
 
 // Each option with a value: returns false when the value is bad.
@@ -67,8 +74,8 @@ const std::map<std::string, ValueHandler>& valueOptions() {
         {"--assets", [](const std::string& v, HostOptions& o) { return nonEmpty(v, o.assetDir); }},
         {"--now",
          [](const std::string& v, HostOptions& o) {
-             double seconds = 0;
-             if (!parseSeconds(v, seconds)) return false;
+             int64_t seconds = 0;
+             if (!parseCalendarSeconds(v, seconds)) return false;
              o.now = seconds;
              return true;
          }},
@@ -142,7 +149,9 @@ std::string usageText() {
            "                         (window: $XDG_DATA_HOME/klondike/ or ~/.local/share/klondike/;\n"
            "                          headless: a fresh temporary folder removed at exit)\n"
            "  --assets DIR           the asset folder (default the built one)\n"
-           "  --now SECONDS          headless: the virtual wall clock's start (default the real time)\n"
+           "  --now SECONDS          headless: the virtual wall clock's start, whole seconds since 1970\n"
+           "                         from 0 to 253402300799 (the end of the year 9999; default the real "
+           "time)\n"
            "  --script FILE|-        run a script of commands (- reads standard input as lines arrive)\n"
            "  --frames N             run N more frames after the script, then stop (at most " +
            std::to_string(kMaxFrames) +

@@ -2,6 +2,7 @@
 // exits by itself; main() prints the one-line error and exits with status 2.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -17,7 +18,7 @@ struct HostOptions {
     std::optional<engine::Language> language;  // unset: from LANG
     std::string dataDir;                       // empty: the mode's default
     std::string assetDir;                      // empty: the built asset folder
-    std::optional<double> now;                 // headless clock start; unset: the real time
+    std::optional<int64_t> now;                // headless clock start, whole seconds; unset: the real time
     std::string script;                        // FILE, "-" for standard input, empty for none
     std::optional<long> frames;
     std::string screenshot;

@@ -32,7 +32,8 @@ bool isSane(const WindowPlacement& p) {
 }  // namespace
 
 std::optional<WindowPlacement> readWindowPlacement(const std::string& dataDir) {
-    // Through the engine's reads, which open only regular files: a FIFO planted here must not hang the launch.
+    // Through the engine's reads, which open only regular files: a FIFO planted here must not hang the
+    // launch.
     const std::optional<std::string> text = engine::FileUtils::getContents(placementPath(dataDir).string());
     if (!text) return std::nullopt;
     std::istringstream file(*text);
@@ -49,8 +50,8 @@ void writeWindowPlacement(const std::string& dataDir, const WindowPlacement& p) 
     static bool failureLogged = false;
     const std::filesystem::path path = placementPath(dataDir);
     std::ostringstream line;
-    line << p.frameWidth << ' ' << p.frameHeight << ' ' << p.x << ' ' << p.y << ' ' << p.width << ' ' << p.height
-         << '\n';
+    line << p.frameWidth << ' ' << p.frameHeight << ' ' << p.x << ' ' << p.y << ' ' << p.width << ' '
+         << p.height << '\n';
     const std::string text = line.str();
     // Whole or not at all, and never through a link planted under the name or beside it.
     const bool written = engine::FileUtils::writeFileAtomically(path.string(), [&text](SDL_RWops* stream) {

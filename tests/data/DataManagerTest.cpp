@@ -210,7 +210,7 @@ TEST_F(DataManagerTest, EachCallbackSlotHoldsOneCallableAndItsTriggerCallsOnlyIt
 TEST_F(DataManagerTest, LocalTimeIsEpochSecondsShiftedByTheZone) {
     struct Case {
         const char* zone;
-        int expected;
+        int64_t expected;
     };
     const Case cases[] = {
         {"UTC", 1700000000},
@@ -258,6 +258,47 @@ TEST_F(DataManagerTest, FirstInterstitialOfEveryLaunchIsReady) {
     data()->resetForTests();  // the next launch, one second later
     engine::Clock::useVirtual(kStartClock + 1);
     EXPECT_TRUE(data()->isReadyADS());
+}
+
+// Calendar time is 64-bit: the pacing holds past January 2038 and up to the
+// year 9999, and the first call of a launch is ready at any clock value.
+TEST_F(DataManagerTest, ThePacingHoldsAtAnyClockValue) {
+    for (const double start : {0.0, 10.0, 2147483647.0, 2147483648.0, 4294967296.0, 253402300799.0 - 100}) {
+        SCOPED_TRACE(start);
+        data()->resetForTests();
+        engine::Clock::useVirtual(start);
+        EXPECT_EQ(data()->getCurSystemTime(), static_cast<int64_t>(start));
+        EXPECT_TRUE(data()->isReadyADS()) << "the first call of a launch";
+        engine::Clock::useVirtual(start + 30);
+        EXPECT_FALSE(data()->isReadyADS());
+        engine::Clock::useVirtual(start + 46);
+        EXPECT_TRUE(data()->isReadyADS());
+    }
+}
+
+// The three parts of the best game are read back together: one out of range and there is no best.
+TEST_F(DataManagerTest, ABestWithAnyPartOutOfRangeReadsAsNoBest) {
+    struct Case {
+        int score, seconds, moves;
+        bool kept;
+    };
+    const Case cases[] = {
+        {5200, 183, 96, true},
+        {0, 0, 0, true},
+        {INT32_MAX, DataManager::kCounterLimit, DataManager::kCounterLimit, true},
+        {-1, 183, 96, false},
+        {5200, INT32_MIN, 96, false},
+        {5200, 183, -4, false},
+        {5200, DataManager::kCounterLimit + 1, 96, false},
+        {5200, 183, INT32_MAX, false},
+    };
+    for (const Case& c : cases) {
+        data()->setBestResult(c.score, c.seconds, c.moves);
+        const int expected[] = {c.kept ? c.score : 0, c.kept ? c.seconds : 0, c.kept ? c.moves : 0};
+        EXPECT_EQ(data()->getBestScore(), expected[0]) << c.score << " " << c.seconds << " " << c.moves;
+        EXPECT_EQ(data()->getBestTime(), expected[1]) << c.score << " " << c.seconds << " " << c.moves;
+        EXPECT_EQ(data()->getBestMove(), expected[2]) << c.score << " " << c.seconds << " " << c.moves;
+    }
 }
 
 }  // namespace

@@ -25,6 +25,14 @@ TEST_F(CommandLineTest, BadOptionsAndValuesExitTwoWithOneLineNamingThem) {
         {{"--headless", "--frames", "3.5"}, "klondike: bad value for --frames: 3.5"},
         {{"--headless", "--now", "yesterday"}, "klondike: bad value for --now: yesterday"},
         {{"--headless", "--now", "nan"}, "klondike: bad value for --now: nan"},
+        // Whole seconds from 0 to the end of the year 9999.
+        {{"--headless", "--now", "-1"}, "klondike: bad value for --now: -1"},
+        {{"--headless", "--now", "1.5"}, "klondike: bad value for --now: 1.5"},
+        {{"--headless", "--now", "1e15"}, "klondike: bad value for --now: 1e15"},
+        {{"--headless", "--now", "1e300"}, "klondike: bad value for --now: 1e300"},
+        {{"--headless", "--now", "253402300800"}, "klondike: bad value for --now: 253402300800"},
+        {{"--headless", "--now", "10000000000000000000"},
+         "klondike: bad value for --now: 10000000000000000000"},
         {{"--headless", "--dump", ""}, "klondike: bad value for --dump: "},
         {{"--headless", "--colour"}, "klondike: unknown option: --colour"},
         {{"--headless", "table"}, "klondike: unexpected argument: table"},
@@ -52,6 +60,13 @@ TEST_F(CommandLineTest, BadOptionsAndValuesExitTwoWithOneLineNamingThem) {
         EXPECT_EQ(run.out, "") << describe(c.arguments);
     }
     EXPECT_TRUE(filesIn(scratch).empty()) << "a refused run left a data folder behind";
+}
+
+TEST_F(CommandLineTest, TheClockStartsAtAnyWholeSecondUpToTheYear9999) {
+    for (const char* now : {"0", "2147483648", "253402300799"}) {
+        const Finished run = runKlondike({"--headless", "--now", now, "--frames", "1"});
+        EXPECT_EQ(run.status, 0) << now << ": " << run.err;
+    }
 }
 
 TEST_F(CommandLineTest, HelpListsTheOptionsAndExitsZero) {

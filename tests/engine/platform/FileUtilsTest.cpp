@@ -133,17 +133,24 @@ struct Plant {
     void (*plant)(const TempDir& dir);  // around dir/"out.txt"; dir/"elsewhere" is outside
 };
 
-void writeBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 const Plant kPlants[] = {
     {"link_at_the_name",
-     [](const TempDir& dir) { std::filesystem::create_symlink(dir.file("elsewhere/target"), dir.file("out.txt")); }},
+     [](const TempDir& dir) {
+         std::filesystem::create_symlink(dir.file("elsewhere/target"), dir.file("out.txt"));
+     }},
     {"dangling_link_at_the_name",
-     [](const TempDir& dir) { std::filesystem::create_symlink(dir.file("elsewhere/missing"), dir.file("out.txt")); }},
+     [](const TempDir& dir) {
+         std::filesystem::create_symlink(dir.file("elsewhere/missing"), dir.file("out.txt"));
+     }},
     {"links_at_the_old_temporary_names",
      [](const TempDir& dir) {
          for (const char* suffix : {".part", ".partial", ".tmp"})
-             std::filesystem::create_symlink(dir.file("elsewhere/target"), dir.file(std::string("out.txt") + suffix));
+             std::filesystem::create_symlink(dir.file("elsewhere/target"),
+                                             dir.file(std::string("out.txt") + suffix));
      }},
 };
 
