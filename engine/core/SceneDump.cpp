@@ -83,11 +83,6 @@ void writeAudio(JsonWriter& writer) {
     writer.EndArray();
 }
 
-void writeString(JsonWriter& writer, const char* key, const std::string& value) {
-    writer.Key(key);
-    writer.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
-}
-
 }  // namespace
 
 void JsonDumpFields::addInt(const char* key, int value) {
@@ -101,32 +96,28 @@ void JsonDumpFields::addBool(const char* key, bool value) {
 }
 
 void JsonDumpFields::addString(const char* key, const std::string& value) {
-    writeString(_writer, key, value);
+    _writer.Key(key);
+    _writer.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
 }
 
 void writeNodeDump(JsonWriter& writer, const Node& node) {
     writer.StartObject();
-    writer.Key("type");
-    writer.String(node.typeName());
-    writer.Key("tag");
-    writer.Int(node.getTag());
-    writer.Key("z");
-    writer.Int(node.getZOrder());
+    // Every node's fields go through the writer its class adds its own with.
+    JsonDumpFields fields(writer);
+    fields.addString("type", node.typeName());
+    fields.addInt("tag", node.getTag());
+    fields.addInt("z", node.getZOrder());
     writePair(writer, "pos", node.getPositionX(), node.getPositionY());
     writePair(writer, "anchor", node.getAnchorPoint().x, node.getAnchorPoint().y);
     writePair(writer, "size", node.getContentSize().width, node.getContentSize().height);
     writePair(writer, "scale", node.getScaleX(), node.getScaleY());
     writeBox(writer, node.getWorldBoundingBox());
-    writer.Key("visible");
-    writer.Bool(node.isVisible());
-    writer.Key("opacity");
-    writer.Int(node.getOpacity());
-    writer.Key("touch");
-    writer.Bool(node.takesTouches());
-    if (const std::string image = node.imageFile(); !image.empty()) writeString(writer, "image", image);
-    if (node.hasText()) writeString(writer, "text", node.text());
+    fields.addBool("visible", node.isVisible());
+    fields.addInt("opacity", node.getOpacity());
+    fields.addBool("touch", node.takesTouches());
+    if (const std::string image = node.imageFile(); !image.empty()) fields.addString("image", image);
+    if (node.hasText()) fields.addString("text", node.text());
     writeActionTags(writer, node);
-    JsonDumpFields fields(writer);
     node.writeDumpFields(fields);
     writer.Key("children");
     writer.StartArray();
