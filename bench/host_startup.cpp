@@ -62,6 +62,12 @@ BENCHMARK_CAPTURE(HeadlessStartToFirstFrame, frame_640x1136, "640x1136")
     ->Iterations(1)
     ->Repetitions(20)
     ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(HeadlessStartToFirstFrame, frame_1080x1920, "1080x1920")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(HeadlessStartToFirstFrame, frame_1536x2048, "1536x2048")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <utility>
@@ -104,20 +108,25 @@ std::optional<PixelSize> checkedPictureSize(const std::string& file, std::string
 // FNV-1a over the alpha channel, with the size.
 AlphaShape readAlphaShape(SDL_Surface* surface) {
     if (!surface || surface->w <= 0 || surface->h <= 0) return {};
-    const SdlHandle<SDL_Surface> rgba(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
-    if (!rgba) return {};
-    uint64_t hash = 1469598103934665603ull ^ (uint64_t(rgba->w) << 32 | uint64_t(rgba->h));
+    SdlHandle<SDL_Surface> converted;
+    if (surface->format->format != kPictureFormat) {
+        converted.reset(SDL_ConvertSurfaceFormat(surface, kPictureFormat, 0));
+        if (!converted) return {};
+        surface = converted.get();
+    }
+    uint64_t hash = 1469598103934665603ull ^ (uint64_t(surface->w) << 32 | uint64_t(surface->h));
     bool allOpaque = true;
-    SDL_LockSurface(rgba.get());
-    for (int y = 0; y < rgba->h; ++y) {
-        const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
-        for (int x = 0; x < rgba->w; ++x) {
-            const Uint8 alpha = row[x * 4 + 3];
+    SDL_LockSurface(surface);
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            const Uint32 alpha = row[x] >> 24;
             allOpaque = allOpaque && alpha == 255;
             hash = (hash ^ alpha) * 1099511628211ull;
         }
     }
-    SDL_UnlockSurface(rgba.get());
+    SDL_UnlockSurface(surface);
     return {allOpaque, hash};
 }
 
@@ -150,6 +159,12 @@ bool PictureDecoder::hasWorkers() { return ENGINE_PICTURE_WORKERS != 0; }
 uint64_t PictureDecoder::decodedCount() { return decodedFiles; }
 
 PictureDecoder::PictureDecoder() {
+#ifdef __GLIBC__
+    // A fixed threshold: every picture's pixels (well above it) are mapped on
+    // their own and go back to the system when freed, instead of raising the
+    // threshold so later ones stay in the workers' heaps after they are freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     if (!hasWorkers()) return;
     // The decoders' libraries are set up once here, not raced by the workers.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);

@@ -291,15 +291,16 @@ void Renderer::drawTexture(const Texture& texture, const Rect& rect, const DrawS
     const bool scaled =
         placed.w != int(pixels.width) || placed.h != int(pixels.height) || command.flip != SDL_FLIP_NONE;
     const bool opaqueCopy = !additive && state.opacity == 255 && texture.isOpaque(_pictureDensity);
+    // Drawn onto the frame here, a picture is drawn from its pixels: no texture of it is made.
     if (scaled && (placed.w * placed.h >= kScaledCopyArea || command.flip != SDL_FLIP_NONE)) {
-        // A copy blended onto the frame here needs no texture of its own.
-        const bool tinted = state.color.r != 255 || state.color.g != 255 || state.color.b != 255;
-        const bool sdlDraws = !_blendOnFrame || additive || (opaqueCopy && tinted);
-        const ScaledPictures::Copy copy =
-            _scaled->get(texture, _pictureDensity, placed.w, placed.h, command.flip, sdlDraws);
+        const ScaledPictures::Copy copy = _scaled->get(texture, _blendOnFrame, _pictureDensity, placed.w,
+                                                       placed.h, command.flip, !_blendOnFrame);
         command.texture = copy.texture;
         command.pixels = copy.pixels;
         command.flip = SDL_FLIP_NONE;
+    } else if (_blendOnFrame && (!scaled || insideClip(placed))) {
+        // Small ones stretched as they are drawn; one a clip cuts is SDL's (below).
+        command.pixels = texture.pixelsFor(_pictureDensity);
     }
     if (!command.texture && !command.pixels) {
         command.texture = texture.textureFor(_sdl, _pictureDensity);
@@ -311,6 +312,10 @@ void Renderer::drawTexture(const Texture& texture, const Rect& rect, const DrawS
         command.opaque = true;
     }
     if (command.texture || command.pixels) addCommand(command);
+}
+
+bool Renderer::insideClip(const SDL_Rect& box) const {
+    return contains(_target, box) && (_clips.empty() || contains(_clips.back(), box));
 }
 
 void Renderer::drawText(const TextImage& text, const Rect& rect, const DrawState& state) {
@@ -341,7 +346,13 @@ void Renderer::fillRect(const Rect& rect, const DrawState& state, const Color3B&
     addCommand(command);
 }
 
-void Renderer::prepare(const Texture& picture) const { picture.textureFor(_sdl, _pictureDensity); }
+void Renderer::prepare(const Texture& picture) const {
+    if (_frame) {
+        picture.pixelsFor(_pictureDensity);  // drawn from its pixels
+    } else {
+        picture.textureFor(_sdl, _pictureDensity);
+    }
+}
 
 // --- cheap blits and whole commands -----------------------------------------------
 
@@ -423,13 +434,9 @@ void Renderer::setClip(const SDL_Rect* clip) {
 bool Renderer::blendOnFrame(const Command& command) {
     if (!_blendOnFrame) return false;
     if (command.kind == Command::Kind::Copy) {
-        // Copies whose pixels are at hand, drawn at their own size: blended, or
-        // opaque and untinted (SDL draws a tinted opaque one from its texture).
-        const SDL_Surface* pixels = command.pixels;
-        const bool white = command.color.r == 255 && command.color.g == 255 && command.color.b == 255;
-        if (!pixels || pixels->format->format != SDL_PIXELFORMAT_ARGB8888 || command.flip != SDL_FLIP_NONE ||
-            pixels->w != int(command.target.w) || pixels->h != int(command.target.h) ||
-            !(command.blend == SDL_BLENDMODE_BLEND || (command.blend == SDL_BLENDMODE_NONE && white)))
+        // Copies whose pixels are at hand, in any blend mode; flipped ones come as flipped copies.
+        if (!command.pixels || command.pixels->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+            command.flip != SDL_FLIP_NONE)
             return false;
     } else if (command.kind != Command::Kind::Fill || command.blend != SDL_BLENDMODE_BLEND) {
         return false;
@@ -440,13 +447,11 @@ bool Renderer::blendOnFrame(const Command& command) {
     const SDL_Rect whole{0, 0, _frame->w, _frame->h};
     if (!SDL_IntersectRect(&area, &whole, &area)) return true;
     SDL_RenderFlush(_sdl);  // what SDL has queued lies under this
-    const SDL_Point origin{int(command.target.x), int(command.target.y)};
     if (command.kind == Command::Kind::Fill) {
         blendFill(_frame, area, command.color);
-    } else if (command.blend == SDL_BLENDMODE_NONE) {
-        copyPixels(_frame, area, command.pixels, origin);
     } else {
-        blendCopy(_frame, area, command.pixels, origin, command.color);
+        drawPixels(_frame, area, command.pixels, softwarePlacement(command.target), command.color,
+                   command.blend);
     }
     return true;
 }

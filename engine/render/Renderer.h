@@ -18,8 +18,10 @@
 // wholly hidden under an opaque one are skipped, opaque pictures are copied
 // without blending and large scaled pictures come from a cache of scaled
 // copies. Given the surface a software renderer draws into, the renderer
-// blends fills and scaled copies onto it itself (SurfaceBlend.h), the same
-// pixels faster. The per-frame path allocates nothing once its vectors have grown.
+// draws fills and copies (blended, additive, tinted, stretched) onto it
+// itself from the pictures' own pixels (SurfaceBlend.h), the same pixels
+// faster, and makes no texture of them; only rotated quads and copies a clip
+// cuts while stretching them are SDL's. The per-frame path allocates nothing once its vectors have grown.
 #pragma once
 
 #include <SDL_rect.h>
@@ -100,8 +102,9 @@ class Renderer {
     void drawTexture(const Texture& texture, const Rect& rect, const DrawState& state, bool additive);
     void drawText(const TextImage& text, const Rect& rect, const DrawState& state);
     void fillRect(const Rect& rect, const DrawState& state, const Color3B& color, uint8_t opacity);
-    // Makes the picture's texture for the variant this renderer last drew
-    // with, so the picture's first draw finds it ready.
+    // Makes the picture's texture (or takes its pixels, where this renderer
+    // draws from them) for the variant this renderer last drew with, so the
+    // picture's first draw finds it ready.
     void prepare(const Texture& picture) const;
 
   private:
@@ -134,6 +137,8 @@ class Renderer {
     // Draws the list inside `area` (null: everywhere), clearing it to black first when asked.
     void draw(const SDL_Rect* area, bool clear);
     void issue(const Command& command);
+    // Whether a box lies wholly inside the target and the current clip.
+    bool insideClip(const SDL_Rect& box) const;
     // Blends a fill or a copy onto the frame surface here; false when SDL must draw it.
     bool blendOnFrame(const Command& command);
     void setClip(const SDL_Rect* clip);

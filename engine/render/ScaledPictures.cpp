@@ -29,7 +29,7 @@ void flipSurface(SDL_Surface* surface, SDL_RendererFlip flip) {
 
 }  // namespace
 
-ScaledPictures::Copy ScaledPictures::get(const Texture& picture, int density, int w, int h,
+ScaledPictures::Copy ScaledPictures::get(const Texture& picture, bool fromPixels, int density, int w, int h,
                                          SDL_RendererFlip flip, bool withTexture) {
     auto found = std::find_if(_entries.begin(), _entries.end(), [&](const Entry& entry) {
         return entry.picture == picture.id() && entry.density == density && entry.w == w && entry.h == h &&
@@ -37,13 +37,20 @@ ScaledPictures::Copy ScaledPictures::get(const Texture& picture, int density, in
     });
     if (found == _entries.end()) {
         if (w <= 0 || h <= 0) return {};
-        SdlHandle<SDL_Surface> scaled = scaledPixels(picture.textureFor(_renderer, density), w, h);
+        SdlHandle<SDL_Surface> scaled;
+        if (fromPixels) {
+            if (SDL_Surface* source = picture.pixelsFor(density)) scaled = scaledPixels(source, w, h);
+        } else {
+            scaled = scaledPixels(picture.textureFor(_renderer, density), w, h);
+        }
         if (!scaled) return {};
         if (flip != SDL_FLIP_NONE) flipSurface(scaled.get(), flip);
-        _entries.push_back({picture.id(), density, w, h, flip, std::move(scaled), nullptr, false});
+        _entries.push_back({picture.id(), density, w, h, flip, std::move(scaled), nullptr, false, 0});
         found = _entries.end() - 1;
     }
     Entry& entry = *found;
+    if (!entry.used && ++entry.frames == kSettledFrames && fromPixels && isLarge(w, h))
+        picture.forgetPixels(density);
     entry.used = true;
     if (withTexture && !entry.texture)
         entry.texture.reset(SDL_CreateTextureFromSurface(_renderer, entry.pixels.get()));
@@ -73,7 +80,26 @@ SdlHandle<SDL_Surface> ScaledPictures::scaledPixels(SDL_Texture* picture, int w,
     return ok ? std::move(scaled) : nullptr;
 }
 
+// SDL's software renderer scales a copy onto its target with this blit: the same pixels, without a target.
+SdlHandle<SDL_Surface> ScaledPictures::scaledPixels(SDL_Surface* source, int w, int h) {
+    SdlHandle<SDL_Surface> scaled(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!scaled) return nullptr;
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetSurfaceBlendMode(source, &mode);
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    const bool ok = SDL_BlitScaled(source, nullptr, scaled.get(), nullptr) == 0;
+    SDL_SetSurfaceBlendMode(source, mode);
+    return ok ? std::move(scaled) : nullptr;
+}
+
+bool ScaledPictures::isLarge(int w, int h) const {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(_renderer, &width, &height);
+    return int64_t(w) * h * 2 >= int64_t(width) * height;
+}
+
 SDL_Texture* ScaledPictures::canvas(int w, int h) {
+    _canvasUsed = true;
     if (_canvas && w <= _canvasWidth && h <= _canvasHeight) return _canvas.get();
     _canvas.reset();
     _canvasWidth = std::max(w, _canvasWidth);
@@ -85,6 +111,11 @@ SDL_Texture* ScaledPictures::canvas(int w, int h) {
 }
 
 void ScaledPictures::endFrame() {
+    if (!_canvasUsed) {
+        _canvas.reset();
+        _canvasWidth = _canvasHeight = 0;
+    }
+    _canvasUsed = false;
     std::erase_if(_entries, [](Entry& entry) {
         if (entry.used) {
             entry.used = false;

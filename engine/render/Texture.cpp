@@ -95,6 +95,12 @@ SDL_Surface* Texture::pixelsFor(int density) const {
     return image.surface.get();
 }
 
+void Texture::forgetPixels(int density) const {
+    Image& image = _images[variantFor(density, false) - 1];
+    image.keepPixels = false;
+    releasePixels(density);
+}
+
 void Texture::request(int density) const {
     const int variant = variantFor(density, false);
     Image& image = _images[variant - 1];

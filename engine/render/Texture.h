@@ -77,6 +77,9 @@ class Texture {
     // The pixels of the variant drawn at a density (kPictureFormat), kept from
     // now on for a renderer that draws from them; null for an empty picture.
     SDL_Surface* pixelsFor(int density) const;
+    // Lets go of those pixels where the file gives them again (a renderer that
+    // draws only a scaled copy of them).
+    void forgetPixels(int density) const;
     // The renderer's texture for this picture at a density (1 to 3), made on
     // first use; null for an empty picture or when the renderer cannot make it.
     SDL_Texture* textureFor(SDL_Renderer* renderer, int density = 1) const;

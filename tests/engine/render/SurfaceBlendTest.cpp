@@ -1,6 +1,7 @@
-// The renderer's own blends onto the frame surface (blended fills, scaled
-// copies with opacity and tint, opaque scaled copies) give SDL's pixels, at most one off in a
-// channel: the same scenes drawn both ways, over a background of varied
+// The renderer's own blends onto the frame surface (blended fills; blended,
+// additive and opaque copies with opacity and tint, at their own size,
+// stretched as drawn or from scaled copies) give SDL's pixels, at most one off
+// in a channel: the same scenes drawn both ways, over a background of varied
 // colours and alphas, at sizes, opacities, clips and places partly off the frame.
 #include <algorithm>
 #include <cstdlib>
@@ -34,7 +35,9 @@ struct Placement {
     Rect box;         // design points (y up); the frame is 160 x 120
     bool clipped;     // inside a clipping layout of the frame's middle
     uint8_t opacity;  // of the fill or the picture
-    Color3B color;    // the fill, or the picture's tint
+    Color3B color;    // the fill, or the pictures' tint
+    bool additive = false;
+    const char* picture = "varied.png";  // 64 x 48; "dot.png" is 7 x 5
 };
 
 const Placement kPlacements[] = {
@@ -46,6 +49,17 @@ const Placement kPlacements[] = {
     {"thin", {40, 30, 1, 60}, false, 100, {0, 0, 255}},
     {"clipped", {20, 10, 120, 100}, true, 200, {120, 130, 140}},
     {"clipped, off the frame", {-40, 60, 120, 100}, true, 255, {255, 255, 255}},
+    {"own size", {10, 20, 64, 48}, false, 255, {255, 255, 255}},
+    {"own size, tinted", {31, 52, 64, 48}, false, 255, {90, 200, 255}},
+    {"own size, additive", {30, 40, 64, 48}, false, 170, {250, 120, 30}, true},
+    {"own size, additive, clipped", {5, 3, 64, 48}, true, 255, {255, 255, 255}, true},
+    {"scaled, additive", {-7, 11, 110, 90}, false, 140, {255, 255, 255}, true},
+    {"small", {12.3f, 14.6f, 20, 15}, false, 200, {100, 255, 180}},
+    {"small, additive", {50, 60, 31, 17}, false, 255, {255, 255, 255}, true},
+    {"small, enlarged", {70.4f, 10.2f, 33, 21}, false, 230, {255, 140, 140}, false, "dot.png"},
+    {"small, enlarged, additive", {100, 80, 40, 29}, false, 90, {255, 255, 255}, true, "dot.png"},
+    {"small, off the frame", {150, 110, 20, 30}, false, 255, {255, 255, 255}, true, "dot.png"},
+    {"small, clipped", {25, 20, 30, 20}, true, 255, {200, 200, 255}, true},
 };
 
 }  // namespace
@@ -56,11 +70,12 @@ class SurfaceBlendTest : public RenderTest {
         RenderTest::SetUp();
         writeVaried("varied.png", false);
         writeVaried("opaque.png", true);
+        writeVaried("dot.png", false, 7, 5);
     }
 
     // Every pixel a different colour (and alpha), so a rounding or a sampling off by one shows.
-    void writeVaried(const std::string& name, bool opaque) {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_RGBA32);
+    void writeVaried(const std::string& name, bool opaque, int width = 64, int height = 48) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
         for (int y = 0; y < surface->h; ++y) {
             for (int x = 0; x < surface->w; ++x) {
                 auto* pixel = static_cast<Uint8*>(surface->pixels) + y * surface->pitch + x * 4;
@@ -96,13 +111,16 @@ class SurfaceBlendTest : public RenderTest {
             opaque->setAnchorPoint({0, 0});
             opaque->setPosition(placement.box.origin + Vec2(3, 2));
             opaque->setScale(placement.box.size.width / 64, placement.box.size.height / 48);
+            opaque->setColor(placement.color);
             parent->addChild(opaque, 1);
-            Sprite* sprite = Sprite::create("varied.png");
+            Sprite* sprite = Sprite::create(placement.picture);
             sprite->setAnchorPoint({0, 0});
             sprite->setPosition(placement.box.origin);
-            sprite->setScale(placement.box.size.width / 64, placement.box.size.height / 48);
+            const Size size = sprite->getContentSize();
+            sprite->setScale(placement.box.size.width / size.width, placement.box.size.height / size.height);
             sprite->setOpacity(placement.opacity);
             sprite->setColor(placement.color);
+            sprite->setAdditiveBlending(placement.additive);
             parent->addChild(sprite, 1);
         } else {
             Layout* fill = Layout::create();
