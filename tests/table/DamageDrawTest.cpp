@@ -27,7 +27,9 @@ struct Surface {
         surface = SDL_CreateRGBSurfaceWithFormat(0, int(frame.width), int(frame.height), 32,
                                                  SDL_PIXELFORMAT_ARGB8888);
         sdl = SDL_CreateSoftwareRenderer(surface);
-        renderer = std::make_unique<engine::Renderer>(sdl);
+        // Given its surface, as the headless host and the software window give it: the renderer draws onto
+        // it.
+        renderer = std::make_unique<engine::Renderer>(sdl, surface);
     }
     ~Surface() {
         renderer.reset();

@@ -3,14 +3,20 @@
 // on/off pictures by the stored settings, and what each button stores.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "SettingsFixture.h"
 #include "data/DataManager.h"
 #include "data/JsonManager.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Label.h"
+#include "table/MainScene.h"
 
 namespace {
 
@@ -241,6 +247,32 @@ TEST(SettingsDialogTest, ShareAndRateGoToTheBridge) {
     table.tap(kSettingsTag, 708);
     EXPECT_TRUE(table.game.logged("D/adTest: desktop rate: no link configured"));
     EXPECT_NE(table.dialog(kSettingsTag), nullptr);
+}
+
+// After the deal the table has the dialog's pictures decoded by the workers and
+// taken a step a frame, so the first opening of a process decodes nothing in
+// its frames (drawn onto a frame surface, as the headless host draws).
+TEST(SettingsDialogTest, TheFirstOpeningDecodesNoPicture) {
+    SettingsTable table;
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(frame);
+    auto renderer = std::make_unique<engine::Renderer>(sdl, frame);
+    engine::Engine::getInstance().setRenderer(renderer.get());
+    table.launch();
+    // However long the workers take: the readying ends once each picture is taken.
+    for (int i = 0; i < 60 * 60 && table.game.table()->isScheduled(MainScene::kPrepareLaterPicturesKey); ++i)
+        table.game.step();
+    EXPECT_FALSE(table.game.table()->isScheduled(MainScene::kPrepareLaterPicturesKey));
+
+    const uint64_t decoded = engine::Texture::decodedCount();
+    table.openSettings();
+    EXPECT_NE(table.dialog(kSettingsTag), nullptr);
+    EXPECT_EQ(engine::Texture::decodedCount(), decoded);
+
+    engine::Engine::getInstance().setRenderer(nullptr);
+    renderer.reset();
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(frame);
 }
 
 }  // namespace
