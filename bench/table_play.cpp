@@ -11,13 +11,23 @@
 //                        timed alone; arg 0: an ace between two empty foundations
 //                        (the first rule), arg 1: a 7 between two black 8s (the last
 //                        rule, after scanning all cards); reports "median_ms"
+//   BM_LongGameCommits   one deal played for 20,000 taps (the ace of hearts moving
+//                        between two foundations: each a committed move with its undo
+//                        step and the table's snapshot): "worst_ms" the worst touch-end
+//                        commit (goal < 2 ms), "median_ms" the worst median of a stretch
+//                        of 1,000, "over_2ms" how many took longer than the goal (on a
+//                        loaded machine a few are the scheduler's), "mb_per_10k" the
+//                        resident memory's growth per 10,000
+//                        taps after the first 1,000 (goal < 2 MB)
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -298,6 +308,61 @@ void BM_TouchEndToCommit(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TouchEndToCommit)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The resident memory of the process in megabytes.
+double residentMegabytes() {
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+void BM_LongGameCommits(benchmark::State& state) {
+    const int taps = static_cast<int>(state.range(0));
+    constexpr int kStretch = 1000;
+    PlayedTable play({heart(1), heart(13), spade(13), club(13), diamond(12), heart(12), club(11)},
+                     PlayedTable::kNone);
+    if (!play.ok()) {
+        state.SkipWithError("the deal did not finish");
+        return;
+    }
+    Poker* ace = play.card(heart(1));
+    for (auto _ : state) {
+        double worst = 0, stretchWorst = 0, worstOfStretchMedians = 0;
+        double residentAfterFirst = 0;
+        int slow = 0;
+        std::vector<double> stretch;
+        for (int tap = 1; tap <= taps; ++tap) {
+            const engine::Vec2 point = PlayedTable::visiblePoint(ace);
+            play.touches().touchBegan(play.scene(), point);
+            const auto start = std::chrono::steady_clock::now();
+            play.touches().touchEnded(point);
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            stretch.push_back(ms);
+            slow += ms > 2 ? 1 : 0;
+            stretchWorst = std::max(stretchWorst, ms);
+            play.step();
+            play.settle();
+            if (tap % kStretch != 0) continue;
+            worst = std::max(worst, stretchWorst);
+            std::nth_element(stretch.begin(), stretch.begin() + stretch.size() / 2, stretch.end());
+            worstOfStretchMedians = std::max(worstOfStretchMedians, stretch[stretch.size() / 2]);
+            stretch.clear();
+            stretchWorst = 0;
+            if (tap == kStretch) residentAfterFirst = residentMegabytes();
+        }
+        state.counters["worst_ms"] = worst;
+        state.counters["median_ms"] = worstOfStretchMedians;
+        if (taps > kStretch)
+            state.counters["mb_per_10k"] =
+                (residentMegabytes() - residentAfterFirst) * 10000.0 / static_cast<double>(taps - kStretch);
+        state.counters["over_2ms"] = slow;
+    }
+}
+BENCHMARK(BM_LongGameCommits)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

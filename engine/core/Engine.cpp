@@ -75,6 +75,7 @@ bool Engine::stepFrame(float dt) {
     KeyValueStore::getInstance().flushPendingWrites();
     if (!isFrameDirty() || !_renderer || !_runningScene || !_view) {
         PictureDecoder::getInstance().decodeNextRequested();  // an idle frame, where there are no workers
+        KeyValueStore::getInstance().checkpointIfDue();       // and where no player waits on the store
         return false;
     }
     takeFrameDirty();

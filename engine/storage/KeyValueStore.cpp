@@ -36,6 +36,13 @@ const char* const kUpsertValue =
     "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 const char* const kDeleteValue = "DELETE FROM kv WHERE key = ?1";
 
+// SQLite's default size of the write-ahead log before a checkpoint, in pages.
+constexpr int kCheckpointPages = 1000;
+// What the cache of the file's values may hold: the keys of a table and its
+// counters many times over, not the whole undo log of a game of thousands of
+// moves (which the file keeps). Past it, the cache starts again empty.
+constexpr size_t kKnownLimit = 4096;
+
 // Opening happens once, before the first frame, and may wait for the lock as long as a start-up can.
 constexpr int kOpenLockWaitMs = 2000;
 // How often a store that cannot take writes for now (a full disk, a lost
@@ -150,6 +157,28 @@ struct KeyValueStore::Impl {
     Problem problem = Problem::None;
     Clock::time_point nextRetry{};
     std::pair<dev_t, ino_t> identity{0, 0};
+    // The log's size after the last commit, and whether any commit came since checkpointIfDue last looked.
+    int walPages = 0;
+    bool committedSinceCheck = false;
+
+    static int onWalCommit(void* self, sqlite3*, const char*, int pages) {
+        auto* impl = static_cast<Impl*>(self);
+        impl->walPages = pages;
+        impl->committedSinceCheck = true;
+        return SQLITE_OK;
+    }
+
+    void checkpointIfDue() {
+        if (!db || !writable || transactionOpen || batchDepth > 0) return;
+        if (std::exchange(committedSinceCheck, false) || walPages < kCheckpointPages) return;
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        walPages = 0;
+    }
+
+    void remember(const std::string& key, Value value) {
+        if (known.size() >= kKnownLimit && !known.count(key)) known.clear();
+        known[key] = value;
+    }
 
     // At the process's exit what is still kept is lost, as in a kill (the engine's end flushed it).
     ~Impl() {
@@ -279,6 +308,8 @@ struct KeyValueStore::Impl {
         queryText("SELECT count(*) FROM kv", &code);
         if (code != SQLITE_OK) return failure(code, reason);
         sqlite3_busy_timeout(db, lockWaitMs);
+        // Replaces SQLite's checkpoint inside the commit that fills the log: checkpointIfDue does it.
+        sqlite3_wal_hook(db, &Impl::onWalCommit, this);
         identity = fileIdentity(path);
         return OpenOutcome::Ready;
     }
@@ -422,9 +453,9 @@ struct KeyValueStore::Impl {
         int code = sqlite3_step(select);
         if (code == SQLITE_ROW) {
             value = sqlite3_column_int64(select, 0);
-            known[key] = value;
+            remember(key, value);
         } else if (code == SQLITE_DONE) {
-            known[key] = std::nullopt;
+            remember(key, std::nullopt);
         } else {
             engine::log("STORE: cannot read '%s': %s", key.c_str(), sqlite3_errmsg(db));
         }
@@ -461,7 +492,7 @@ struct KeyValueStore::Impl {
         if (auto held = known.find(key); held != known.end() && held->second == value) return;
         const int code = step(value ? upsert : erase, key, value);
         if (code == SQLITE_DONE) {
-            known[key] = value;
+            remember(key, value);
             if (transactionOpen) transactionWrites[key] = value;
         } else if (isLockCode(code) && !transactionOpen) {
             keepForLater(key, value);
@@ -556,7 +587,7 @@ struct KeyValueStore::Impl {
         }
         if (written) code = run("COMMIT");
         if (written && code == SQLITE_OK) {
-            for (const auto& [key, value] : pending) known[key] = value;
+            for (const auto& [key, value] : pending) remember(key, value);
             if (problem != Problem::None) {
                 engine::log("STORE: '%s' takes writes again; %zu kept values are committed", path.c_str(),
                             pending.size());
@@ -701,5 +732,7 @@ void KeyValueStore::setLockWait(int milliseconds) {
 }
 
 bool KeyValueStore::flushPendingWrites() { return _impl->flushPending(); }
+
+void KeyValueStore::checkpointIfDue() { _impl->checkpointIfDue(); }
 
 }  // namespace engine

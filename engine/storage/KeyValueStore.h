@@ -52,6 +52,12 @@ class KeyValueStore {
     static constexpr int kFrameLockWaitMs = 3;
     static constexpr int kIdleLockWaitMs = 2000;  // no frame to stall: the old default
     void setLockWait(int milliseconds);
+    // Moves the write-ahead log into the file once it has grown past a
+    // thousand pages, on a call with no commit since the one before: the
+    // engine calls it on idle frames, so a player's commit never carries a
+    // checkpoint (SQLite's own, inside the commit that crosses the size, is off).
+    void checkpointIfDue();
+
     // Commits the writes kept while the file was locked or full (a full one
     // is tried once a second); true when none is left waiting.
     bool flushPendingWrites();
