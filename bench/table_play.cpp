@@ -16,7 +16,8 @@
 //                        step and the table's snapshot): "worst_ms" the worst touch-end
 //                        commit (goal < 2 ms), "median_ms" the worst median of a stretch
 //                        of 1,000, "over_2ms" how many took longer than the goal (on a
-//                        loaded machine a few are the scheduler's), "mb_per_10k" the
+//                        loaded machine a few are the scheduler's; "over_2ms_cpu" counts
+//                        by the thread's CPU time alone), "mb_per_10k" the
 //                        resident memory's growth per 10,000
 //                        taps after the first 1,000 (goal < 2 MB)
 #include <SDL.h>
@@ -28,6 +29,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -309,6 +311,14 @@ void BM_TouchEndToCommit(benchmark::State& state) {
 }
 BENCHMARK(BM_TouchEndToCommit)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// The CPU time of this thread: a commit's own cost, without the time the
+// scheduler gave the core to others.
+double threadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // The resident memory of the process in megabytes.
 double residentMegabytes() {
     long pages = 0, resident = 0;
@@ -332,15 +342,17 @@ void BM_LongGameCommits(benchmark::State& state) {
     for (auto _ : state) {
         double worst = 0, stretchWorst = 0, worstOfStretchMedians = 0;
         double residentAfterFirst = 0;
-        int slow = 0;
+        int slow = 0, slowOnCpu = 0;
         std::vector<double> stretch;
         for (int tap = 1; tap <= taps; ++tap) {
             const engine::Vec2 point = PlayedTable::visiblePoint(ace);
             play.touches().touchBegan(play.scene(), point);
             const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = threadCpuMilliseconds();
             play.touches().touchEnded(point);
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            slowOnCpu += threadCpuMilliseconds() - cpuStart > 2 ? 1 : 0;
             stretch.push_back(ms);
             slow += ms > 2 ? 1 : 0;
             stretchWorst = std::max(stretchWorst, ms);
@@ -360,6 +372,7 @@ void BM_LongGameCommits(benchmark::State& state) {
             state.counters["mb_per_10k"] =
                 (residentMegabytes() - residentAfterFirst) * 10000.0 / static_cast<double>(taps - kStretch);
         state.counters["over_2ms"] = slow;
+        state.counters["over_2ms_cpu"] = slowOnCpu;
     }
 }
 BENCHMARK(BM_LongGameCommits)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -157,6 +157,7 @@ struct KeyValueStore::Impl {
     Problem problem = Problem::None;
     Clock::time_point nextRetry{};
     std::pair<dev_t, ino_t> identity{0, 0};
+    int lastFailure = SQLITE_OK;  // the code the last failed open step failed with
     // The log's size after the last commit, and whether any commit came since checkpointIfDue last looked.
     int walPages = 0;
     bool committedSinceCheck = false;
@@ -350,7 +351,6 @@ struct KeyValueStore::Impl {
         if (!fileExists(path)) return OpenOutcome::Failed;
         return isDamageCode(code) ? OpenOutcome::Damaged : OpenOutcome::Failed;
     }
-    int lastFailure = SQLITE_OK;
 
     // Reads go on from the file as it is; writes stay in memory (and, for a
     // full disk or a lost folder, are tried again now and then).
