@@ -281,6 +281,15 @@ std::optional<Destination> findDestination(const TableModel& model, int card, co
     return overlaps ? first(kDropOrder) : first(kTapOrder);
 }
 
+bool canMove(const TableModel& model, int card, int slot) {
+    const int from = model.slotOf(card);
+    if (from < 0 || from == kStockSlot || !model.isFaceUp(card)) return false;
+    if (!isColumnSlot(from) && !model.isTop(card)) return false;
+    const Overlaps onlySlot = [slot](const Destination& place) { return place.slot == slot; };
+    return std::any_of(std::begin(kTapOrder), std::end(kTapOrder),
+                       [&](Rule rule) { return destinationByRule(model, card, rule, onlySlot).has_value(); });
+}
+
 std::string validate(const TableModel& model) {
     if (std::string fault = cardFault(model.piles); !fault.empty()) return fault;
     Piles turned = model.piles;

@@ -125,6 +125,10 @@ inline constexpr Rule kDropOrder[] = {Rule::AceToEmptyFoundation, Rule::KingToEm
 // or of the drop order (with it) that finds a place.
 std::optional<Destination> findDestination(const TableModel& model, int card, const Overlaps& overlaps = {});
 
+// True when a player may pick the card up (face up, and the top of the waste
+// or of a foundation, or anywhere in a column) and a move rule lays it on `slot`.
+bool canMove(const TableModel& model, int card, int slot);
+
 // What is wrong with a position of a game in progress, empty when nothing:
 // each card once, every pile legal (a column top still turning counts as
 // up), and the cycle list the waste in a turned order followed by the stock.
