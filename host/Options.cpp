@@ -15,6 +15,8 @@ namespace {
 
 // Frames larger than this are a typo, not a device.
 constexpr long kMaxFrameSide = 16384;
+// More deals than this would run for days.
+constexpr long kMaxDeals = 10'000'000;
 
 bool parseWholeNumber(const std::string& text, long& value) {
     if (text.empty() || text[0] < '0' || text[0] > '9') return false;
@@ -89,6 +91,18 @@ const std::map<std::string, ValueHandler>& valueOptions() {
          }},
         {"--screenshot", [](const std::string& v, HostOptions& o) { return nonEmpty(v, o.screenshot); }},
         {"--dump", [](const std::string& v, HostOptions& o) { return nonEmpty(v, o.dump); }},
+        {"--draw",
+         [](const std::string& v, HostOptions& o) {
+             if (v == "1" || v == "3") o.draw = v == "1" ? 1 : 3;
+             return v == "1" || v == "3";
+         }},
+        {"--deals",
+         [](const std::string& v, HostOptions& o) {
+             long count = 0;
+             if (!parseWholeNumber(v, count) || count < 1 || count > kMaxDeals) return false;
+             o.deals = count;
+             return true;
+         }},
         // An empty link is allowed: the request is then only logged.
         {"--rate-url", [](const std::string& v, HostOptions& o) { return o.rateUrl = v, true; }},
         {"--more-url", [](const std::string& v, HostOptions& o) { return o.moreUrl = v, true; }},
@@ -109,13 +123,18 @@ ParseOutcome parseOptions(int argc, const char* const* argv, HostOptions& option
             argument.resize(equals);
             hasInlineValue = true;
         }
-        if (argument == "--help" || argument == "-h" || argument == "--headless") {
+        if (argument == "--help" || argument == "-h" || argument == "--headless" || argument == "--solve") {
             if (hasInlineValue) {
                 error = argument + " takes no value";
                 return ParseOutcome::Error;
             }
-            if (argument != "--headless") return ParseOutcome::Help;
-            options.headless = true;
+            if (argument == "--headless") {
+                options.headless = true;
+            } else if (argument == "--solve") {
+                options.solve = true;
+            } else {
+                return ParseOutcome::Help;
+            }
             continue;
         }
         const auto handler = valueOptions().find(argument);
@@ -135,6 +154,14 @@ ParseOutcome parseOptions(int argc, const char* const* argv, HostOptions& option
             error = "bad value for " + argument + ": " + shown(value);
             return ParseOutcome::Error;
         }
+    }
+    if (!options.solve && (options.draw || options.deals)) {
+        error = std::string(options.draw ? "--draw" : "--deals") + " goes with --solve";
+        return ParseOutcome::Error;
+    }
+    if (options.deals && !options.dataDir.empty()) {
+        error = "--deals solves new deals, not the game in --data-dir";
+        return ParseOutcome::Error;
     }
     return ParseOutcome::Run;
 }
@@ -160,6 +187,10 @@ std::string usageText() {
            "  --dump FILE.json|-     at the end, write the scene dump (- for standard output)\n"
            "  --rate-url URL         the link the rate button opens\n"
            "  --more-url URL         the link the more-games button opens\n"
+           "  --solve                decide the deal a fresh data folder gets at --now (or the game\n"
+           "                         saved in --data-dir) and print whether it can be won\n"
+           "  --draw 1|3             with --solve: cards a draw (default 1; a saved game's own mode)\n"
+           "  --deals N              with --solve: the deals of N consecutive seconds, and a summary\n"
            "  --help                 this text\n"
            "Script commands, one a line (# starts a comment; coordinates in design points):\n"
            "  wait S | frames N | tap X Y | press X Y | move X Y | release X Y | cancel X Y\n"

@@ -25,6 +25,10 @@ struct HostOptions {
     std::string dump;  // FILE or "-"
     std::string rateUrl;
     std::string moreUrl;
+    // --solve: decide deals instead of playing (see SolveCommand.h).
+    bool solve = false;
+    std::optional<int> draw;    // cards a draw, 1 or 3; unset: the game's default
+    std::optional<long> deals;  // deals of consecutive seconds from --now
 };
 
 enum class ParseOutcome { Run, Help, Error };

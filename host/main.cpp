@@ -25,6 +25,7 @@
 #include "host/Options.h"
 #include "host/ScriptCommand.h"
 #include "host/ScriptPlayer.h"
+#include "host/SolveCommand.h"
 #include "host/WindowDrawing.h"
 
 #include "engine/base/Log.h"
@@ -173,6 +174,11 @@ int main(int argc, char** argv) {
             break;
     }
     checkPaths(options);
+    if (options.solve) {
+        if (!options.dataDir.empty())
+            leaveWithUsageError("--solve of a saved game (--data-dir) is not built yet");
+        leave(host::runSolve(options));
+    }
     checkGameFiles(options);
     if (options.headless) {
         const std::string dataDir = prepareDataDir(options);

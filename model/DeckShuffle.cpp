@@ -20,6 +20,7 @@ DeckOrder freshDeck(long seed) {
     DeckOrder deck;
     std::iota(deck.begin(), deck.end(), 0);
     shuffle(deck.data(), cardids::kCardCount, seed);
+    shuffle(deck.data(), cardids::kCardCount, seed);
     return deck;
 }
 

@@ -17,7 +17,9 @@ using DeckOrder = std::array<int, cardids::kCardCount>;
 // shuffles in the same second draw the same sequence).
 void shuffle(int* values, int count, long seed);
 
-// The deck order a fresh data folder deals at `seed`: the card ids in order, shuffled once.
+// The deck order a fresh data folder deals at `seed`: the card ids in order,
+// shuffled when the table finds no stored order, and again by the first
+// launch's new deal, both in the same second.
 DeckOrder freshDeck(long seed);
 
 // The table model's card order of a deal of `deck`: the card views are made

@@ -47,6 +47,11 @@ TEST_F(CommandLineTest, BadOptionsAndValuesExitTwoWithOneLineNamingThem) {
         {{"--headless=1"}, "klondike: --headless takes no value"},
         {{"--help=1"}, "klondike: --help takes no value"},
         {{"--headless", "--frames", "216001"}, "klondike: bad value for --frames: 216001"},
+        {{"--solve", "--draw", "2"}, "klondike: bad value for --draw: 2"},
+        {{"--solve", "--deals", "0"}, "klondike: bad value for --deals: 0"},
+        {{"--solve", "--deals", "10000001"}, "klondike: bad value for --deals: 10000001"},
+        {{"--draw", "3"}, "klondike: --draw goes with --solve"},
+        {{"--solve=1"}, "klondike: --solve takes no value"},
         {{"--headless", "--frames", "9223372036854775808"},
          "klondike: bad value for --frames: 9223372036854775808"},
         // Outside text is shown escaped and cut: it can neither forge a line nor drive the terminal.
@@ -77,6 +82,23 @@ TEST_F(CommandLineTest, HelpListsTheOptionsAndExitsZero) {
           "--frames", "--screenshot", "--dump", "--rate-url", "--more-url"}) {
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     }
+}
+
+TEST_F(CommandLineTest, SolveDecidesTheDealsOfConsecutiveSecondsAndSumsThemUp) {
+    const Finished one = runKlondike({"--solve", "--now", "1700000000", "--draw", "3"});
+    EXPECT_EQ(one.status, 0);
+    const std::vector<std::string> line = linesOf(one.out);
+    ASSERT_EQ(line.size(), 1u);
+    EXPECT_EQ(line[0].rfind("1700000000 draw 3: winnable in ", 0), 0u) << line[0];
+
+    const Finished three = runKlondike({"--solve", "--now", "1700000000.9", "--deals", "3"});
+    EXPECT_EQ(three.status, 0);
+    const std::vector<std::string> lines = linesOf(three.out);
+    ASSERT_EQ(lines.size(), 4u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(lines[i].rfind(std::to_string(1700000000 + i) + " draw 1: ", 0), 0u) << lines[i];
+    EXPECT_EQ(lines[3].rfind("3 deals: ", 0), 0u) << lines[3];
+    EXPECT_NE(lines[3].find("median"), std::string::npos);
 }
 
 TEST_F(CommandLineTest, BadScriptLineStopsTheRunNamingItsLineNumber) {

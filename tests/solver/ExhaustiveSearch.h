@@ -15,6 +15,7 @@
 
 namespace solver_test {
 
+using namespace cardids;
 using namespace tablemodel;
 
 inline bool isWon(const TableModel& model) {

@@ -14,6 +14,7 @@
 
 namespace {
 
+using namespace cardids;
 using namespace tablemodel;
 using solver::Outcome;
 using solver::Step;

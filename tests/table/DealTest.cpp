@@ -13,6 +13,7 @@
 #include "data/DataManager.h"
 #include "engine/platform/Clock.h"
 #include "engine/ui/Layout.h"
+#include "model/DeckShuffle.h"
 
 namespace {
 
@@ -80,6 +81,9 @@ TEST_P(DealLayoutTest, FirstLaunchDealsSevenColumnsAndAStock) {
     MainScene* table = game.table();
     const std::vector<int> order = orderOf(table);
     const float hide = table->getHideSpace();
+    // The deal `klondike --solve` decides for this second.
+    const deckshuffle::DeckOrder fresh = deckshuffle::freshDeck(static_cast<long>(table_test::kStartClock));
+    EXPECT_EQ(order, std::vector<int>(fresh.begin(), fresh.end()));
 
     ASSERT_EQ(game.cards().size(), 52u);
     std::set<int> ids;
