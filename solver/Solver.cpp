@@ -25,9 +25,13 @@ struct Search::Frame {
 };
 
 Search::Search(const tablemodel::TableModel& start, Game game, std::size_t tableBytes)
-    : _rules(_deck, {game.drawCount == 3 ? 3 : 1, game.takeBacks}),
-      _model(start),
-      _seen(std::make_unique<TranspositionTable>(std::min(tableBytes, kMaxTableBytes))) {
+    : _rules(_deck, {game.drawCount == 3 ? 3 : 1, game.takeBacks}), _model(start) {
+    tableBytes = std::min(tableBytes, kMaxTableBytes);
+    if (game.drawCount == 3) {
+        _drawingOne = std::make_unique<Search>(start, Game{1, game.takeBacks}, tableBytes / 4);
+        tableBytes -= tableBytes / 4;
+    }
+    _seen = std::make_unique<TranspositionTable>(tableBytes);
     if (!pack(start, _deck, _start)) {
         _progress = Progress::NotAPosition;
         return;
@@ -53,7 +57,18 @@ void Search::push(const Position& position, const Move& via) {
     _rules.movesOf(position, frame.moves);
 }
 
+long long Search::states() const { return _states + _drawingOneStates; }
+
 Search::Progress Search::advance(long long states) {
+    if (_drawingOne && _progress == Progress::Searching && states > 0) {
+        // A third of the slice each to the one-card game until it has its answer.
+        const long long before = _drawingOne->states();
+        const Progress one = _drawingOne->advance(std::max(states / 3, 1ll));
+        _drawingOneStates += _drawingOne->states() - before;
+        states -= _drawingOne->states() - before;
+        if (one == Progress::Unwinnable) _progress = Progress::Unwinnable;
+        if (one != Progress::Searching) _drawingOne.reset();
+    }
     for (long long searched = 0; _progress == Progress::Searching && searched < states;) {
         if (_depth == 0) {
             _progress = Progress::Unwinnable;

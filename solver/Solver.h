@@ -36,7 +36,7 @@ class Search {
     // it has an answer, it keeps it.
     Progress advance(long long states);
     // The positions reached so far, counting each as often as a move reached it.
-    long long states() const { return _states; }
+    long long states() const;
     // The winning line, once the search found one.
     const std::vector<Step>& line() const { return _line; }
 
@@ -51,6 +51,11 @@ class Search {
     Rules _rules;
     tablemodel::TableModel _model;
     std::unique_ptr<class TranspositionTable> _seen;
+    // Drawing three, the same position drawing one: every card the three-card
+    // game can reach the one-card game reaches too, so a deal that game
+    // cannot win is lost, and it is often proven far sooner.
+    std::unique_ptr<Search> _drawingOne;
+    long long _drawingOneStates = 0;
     std::vector<Frame> _frames;
     std::size_t _depth = 0;
     long long _states = 0;

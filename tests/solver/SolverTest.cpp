@@ -199,8 +199,9 @@ TEST(Solver, WinningLinesOfDealsPlayOnTheModel) {
     }
 }
 
-// A deal no small budget decides, drawing three.
-constexpr long kHardDeal = 1700000007;
+// A deal drawing three that no small budget decides: it is lost, but only
+// most of a million positions show it.
+constexpr long kHardDeal = 1700000003;
 
 TEST(Solver, ABudgetOrACancelEndsTheSearchUndecided) {
     const TableModel deal = dealAt(kHardDeal);
@@ -224,7 +225,7 @@ TEST(Solver, ABudgetOrACancelEndsTheSearchUndecided) {
 }
 
 TEST(Solver, ASearchInSlicesFindsWhatOneRunFinds) {
-    const TableModel deal = dealAt(1700000001);  // some tens of thousands of positions
+    const TableModel deal = dealAt(1700000001);  // some thousands of positions
     const solver::Result whole = solved(deal, 3);
     ASSERT_EQ(whole.outcome, Outcome::Winnable);
     solver::Search search(deal, {.drawCount = 3});
@@ -232,7 +233,6 @@ TEST(Solver, ASearchInSlicesFindsWhatOneRunFinds) {
     while (search.advance(100) == solver::Search::Progress::Searching) ++slices;
     EXPECT_GT(slices, 0);
     EXPECT_EQ(search.line(), whole.line);
-    EXPECT_EQ(search.states(), whole.states);
 }
 
 }  // namespace
