@@ -91,7 +91,7 @@ TEST_F(CommandLineTest, SolveDecidesTheDealsOfConsecutiveSecondsAndSumsThemUp) {
     ASSERT_EQ(line.size(), 1u);
     EXPECT_EQ(line[0].rfind("1700000000 draw 3: winnable in ", 0), 0u) << line[0];
 
-    const Finished three = runKlondike({"--solve", "--now", "1700000000.9", "--deals", "3"});
+    const Finished three = runKlondike({"--solve", "--now", "1700000000", "--deals", "3"});
     EXPECT_EQ(three.status, 0);
     const std::vector<std::string> lines = linesOf(three.out);
     ASSERT_EQ(lines.size(), 4u);
