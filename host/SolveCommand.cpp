@@ -49,8 +49,7 @@ double quantile(const std::vector<double>& sorted, double fraction) {
 }  // namespace
 
 int runSolve(const HostOptions& options) {
-    const long first =
-        options.now ? static_cast<long>(std::floor(*options.now)) : static_cast<long>(std::time(nullptr));
+    const long first = static_cast<long>(options.now.value_or(std::time(nullptr)));
     const int drawCount = options.draw.value_or(1);
     const long deals = options.deals.value_or(1);
     long counts[3] = {};
