@@ -256,7 +256,8 @@ void Rules::movesOf(const Position& position, std::vector<Move>& moves) const {
         if (position.hidden[column] > 0 && position.runLength[column] > 0) runMove(column, 0);
     }
     for (int i = 0; i < reach.talonCount; ++i) {
-        const auto [from, index] = reach.talon[i];
+        const From from = reach.talon[i].from;
+        const int index = reach.talon[i].index;
         const int card = position.cycle[index];
         // With one card a draw the card stays within reach where it is: it is
         // worth laying out only as a base for a card that would come onto it.
