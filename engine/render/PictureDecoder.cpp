@@ -240,12 +240,17 @@ bool PictureDecoder::decodeNextRequested() {
 }
 
 void PictureDecoder::work() {
-    std::unique_lock lock(_mutex);
-    for (;;) {
-        _requested.wait(lock, [&] { return _stopping || !_waiting.empty(); });
-        if (_stopping) return;
-        decodeFirstWaiting(lock);
+    {
+        std::unique_lock lock(_mutex);
+        for (;;) {
+            _requested.wait(lock, [&] { return _stopping || !_waiting.empty(); });
+            if (_stopping) break;
+            decodeFirstWaiting(lock);
+        }
     }
+    // SDL keeps a thread's error text in data of its own that it frees only for
+    // the threads it started itself: a failed decode's text would outlive this one.
+    SDL_TLSCleanup();
 }
 
 void PictureDecoder::eraseWaiting(const std::string& file) {
