@@ -59,8 +59,8 @@ TEST_P(PositionCheckTest, ACancelledCheckHandsNothingOver) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, PositionCheckTest,
                          ::testing::Values(PositionCheck::Mode::Worker, PositionCheck::Mode::Slices),
-                         [](const auto& info) {
-                             return info.param == PositionCheck::Mode::Worker ? "Worker" : "Slices";
+                         [](const auto& tested) {
+                             return tested.param == PositionCheck::Mode::Worker ? "Worker" : "Slices";
                          });
 
 }  // namespace
