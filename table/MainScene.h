@@ -341,6 +341,8 @@ class MainScene : public engine::Layer {
     // clock, unless a game already runs (then the existing schedules stay).
     void startGameTicks();
     // Touch.cpp helpers
+    // The toolbar slides in (`shown`) or away by its height (tag kFooterSlideTag).
+    void slideFooter(bool shown);
     // The end of a move's animation lets touches through again, unless the
     // game is won: from the winning move to "ok" or "again" the mask stays on.
     void liftTouchMask();

@@ -214,9 +214,13 @@ void MainScene::onTouchEvt(engine::Ref*, engine::TouchEventType type) {
     if (type != engine::TouchEventType::Ended) return;
     // A slide that runs cannot be reversed.
     if (_footer->getNumberOfRunningActionsByTag(kFooterSlideTag) > 0) return;
+    slideFooter(!_isFooterShown);
+}
+
+void MainScene::slideFooter(bool shown) {
+    _isFooterShown = shown;
     const float height = _footer->getContentSize().height;
-    _isFooterShown = !_isFooterShown;
-    auto* slide = engine::MoveBy::create(kFooterSlideTime, {0, _isFooterShown ? height : -height});
+    auto* slide = engine::MoveBy::create(kFooterSlideTime, {0, shown ? height : -height});
     slide->setTag(kFooterSlideTag);
     _footer->runAction(slide);
 }

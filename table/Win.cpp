@@ -251,12 +251,7 @@ struct WinHelpers {
 
     // The toolbar slides back in when it was hidden.
     static void showFooter(MainScene* table) {
-        if (table->_isFooterShown) return;
-        table->_isFooterShown = true;
-        auto* slide =
-            engine::MoveBy::create(MainScene::kFooterSlideTime, {0, table->_footer->getContentSize().height});
-        slide->setTag(MainScene::kFooterSlideTag);
-        table->_footer->runAction(slide);
+        if (!table->_isFooterShown) table->slideFooter(true);
     }
 };
 
