@@ -76,6 +76,7 @@ bool DesktopWindow::open(HostOptions& options, const std::string& dataDir) {
         return false;
     }
     setWindowIcon();
+    whenDisplayIsLost([] { deliverLifecycle(true); });
     if (_frameFollowsWindow) {
         // The window's size (in pixels, more than its points on a high-DPI screen) is the device's frame.
         SDL_GetWindowSizeInPixels(_window.get(), &_frameWidth, &_frameHeight);

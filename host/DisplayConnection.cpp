@@ -3,7 +3,11 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+
+#include "engine/base/Log.h"
 
 namespace host {
 
@@ -15,6 +19,18 @@ struct DisplayDriver {
     const char* variable;
 };
 constexpr DisplayDriver kDisplayDrivers[] = {{"x11", "DISPLAY"}, {"wayland", "WAYLAND_DISPLAY"}};
+
+void (*displayLostWords)() = nullptr;
+
+int onDisplayLost(Display*) {
+    // Xlib calls this once, on the thread that found the connection dead; it must not return.
+    if (void (*lastWords)() = displayLostWords) {
+        displayLostWords = nullptr;
+        lastWords();
+    }
+    engine::log("klondike: the display went away; the game was saved");
+    _exit(1);
+}
 
 bool isSet(const char* variable) {
     const char* value = std::getenv(variable);
@@ -66,6 +82,11 @@ bool isWindowManaged(SDL_Window* window) {
                        data && count == 1;
     if (data) XFree(data);
     return named;
+}
+
+void whenDisplayIsLost(void (*lastWords)()) {
+    displayLostWords = lastWords;
+    XSetIOErrorHandler(onDisplayLost);
 }
 
 }  // namespace host

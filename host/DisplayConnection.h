@@ -19,4 +19,11 @@ bool connectToDisplay(std::string& problem);
 // answers a request for full screen); a Wayland compositor always does.
 bool isWindowManaged(SDL_Window* window);
 
+// A display that goes away (its server stopped, its connection broken) ends
+// the process from inside Xlib, which gives no way back. `lastWords` is run
+// first, so the game goes to the background and saves as when it is hidden;
+// then one line says why, and the process exits 1. Only under X11: a Wayland
+// compositor's end reaches SDL as no event the game could act on.
+void whenDisplayIsLost(void (*lastWords)());
+
 }  // namespace host

@@ -130,6 +130,16 @@ bool VirtualDisplay::start(int width, int height, std::string& why) {
     return _display != nullptr;
 }
 
+void VirtualDisplay::killServer() {
+    if (_display) _api->closeDisplay(static_cast<Display*>(_display));
+    _display = nullptr;
+    if (_server > 0) {
+        kill(_server, SIGKILL);
+        waitpid(_server, nullptr, 0);
+    }
+    _server = -1;
+}
+
 bool VirtualDisplay::startWindowManager(std::string& why) {
     if (std::system("command -v openbox >/dev/null 2>&1") != 0) {
         why = "openbox is not installed";

@@ -53,6 +53,9 @@ class VirtualDisplay {
     bool captureTopWindow(std::vector<uint32_t>& pixels, int& width, int& height);
     // Asks the top window to close, as a window manager's close button does.
     void closeTopWindow();
+    // The server dies at once, as a display does that goes away under its programs (our own
+    // connection is closed first).
+    void killServer();
 
   private:
     struct Api;

@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <tuple>
 
 #include "ChildProcess.h"
@@ -408,6 +410,33 @@ TEST_F(WindowTest, EscapeIsTheBackKeyAndClosingTheWindowEndsTheEngineSoTheTableS
     rapidjson::Document restored;
     ASSERT_TRUE(parseJson(relaunch.out, restored)) << relaunch.err;
     EXPECT_EQ(cardsOf(restored["scene"]), cardsOf(dealt["scene"])) << "closing the window saves the table";
+}
+
+// Xlib ends a program whose display goes away; the window goes to the background first, as when it
+// is hidden, so the game is saved, and says so.
+TEST_F(WindowTest, ADisplayThatGoesAwaySavesTheGameBeforeTheEnd) {
+    VirtualDisplay display;
+    std::string why;
+    if (!display.start(1280, 1024, why)) GTEST_SKIP() << why;
+    const std::string dataDir = path("data");
+    std::thread serverDeath([&display] {
+        WindowGeometry window;
+        if (display.findTopWindow(window)) std::this_thread::sleep_for(std::chrono::seconds(3));
+        display.killServer();
+    });
+    const Finished window =
+        runKlondike({"--assets", KLONDIKE_TEST_ASSETS, "--data-dir", dataDir, "--frames", "36000"}, "",
+                    {display.environmentEntry(), "SDL_AUDIODRIVER=dummy"});
+    serverDeath.join();
+    EXPECT_EQ(window.status, 1);
+    EXPECT_NE(window.err.find("klondike: the display went away; the game was saved"), std::string::npos)
+        << window.err;
+
+    const Finished relaunch = runKlondike({"--headless", "--assets", KLONDIKE_TEST_ASSETS, "--data-dir",
+                                           dataDir, "--frames", "120", "--dump", "-"});
+    rapidjson::Document restored;
+    ASSERT_TRUE(parseJson(relaunch.out, restored)) << relaunch.err;
+    EXPECT_EQ(cardsOf(restored["scene"]).size(), 52u) << "the game lost with the display";
 }
 
 // The table's own layers, found in a dump by what they are.
