@@ -6,6 +6,8 @@
 Writes <out>/hicolor/scalable/apps/klondike.svg and <out>/hicolor/NxN/apps/klondike.png
 for every size in SIZES: the freedesktop icon theme's own layout, so installing is a copy.
 Two fanned cards, an ace of spades over an ace of hearts, on a rounded square of green felt.
+The smallest sizes are drawn on their own pixel grid: two upright cards with a dark edge and one
+large pip each, as fine detail scaled down would only blur.
 """
 
 import argparse
@@ -21,6 +23,7 @@ from gen.svg import SERIF, doc, fmt, linear, rounded_rect, suit_color, suit_shap
 
 NAME = "klondike"
 SIZES = [16, 24, 32, 48, 64, 128, 256, 512]
+SMALL_SIZES = [16, 24]  # drawn from small_icon_svg
 HEARTS, SPADES = 0, 2
 
 
@@ -40,6 +43,23 @@ def icon_svg():
     return doc(100, 100, body, defs)
 
 
+def small_icon_svg(size):
+    """The icon on a grid of `size` pixels: every edge on a pixel's border."""
+    u = size / 16  # one unit of the 16-pixel design
+    body = rounded_rect(0, 0, size, size, 3 * u, fill="#1f7a40")
+
+    def upright_card(x, y, suit):
+        # A 1-unit dark edge: a filled rectangle under the face, so both stay on the grid; the pip smooth.
+        edge = f'<rect x="{fmt(x * u)}" y="{fmt(y * u)}" width="{fmt(8 * u)}" height="{fmt(11 * u)}"/>'
+        face = (f'<rect x="{fmt((x + 1) * u)}" y="{fmt((y + 1) * u)}" width="{fmt(6 * u)}" '
+                f'height="{fmt(9 * u)}" fill="#fdfdf8"/>')
+        return (f'<g shape-rendering="crispEdges" fill="#1b1f22">{edge}{face}</g>' +
+                suit_shape(suit, (x + 4) * u, (y + 5.5) * u, 5.5 * u))
+
+    body += upright_card(1, 1, HEARTS) + upright_card(7, 4, SPADES)
+    return doc(size, size, body)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", required=True, type=Path)
@@ -52,8 +72,14 @@ def main():
     for size in SIZES:
         png = args.out / "hicolor" / f"{size}x{size}" / "apps" / f"{NAME}.png"
         png.parent.mkdir(parents=True, exist_ok=True)
-        subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), "-o", str(png), str(scalable)],
+        source = scalable
+        if size in SMALL_SIZES:
+            source = png.with_suffix(".svg")
+            source.write_text(small_icon_svg(size), encoding="utf-8")
+        subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), "-o", str(png), str(source)],
                        check=True)
+        if source != scalable:
+            source.unlink()
     if args.stamp:
         args.stamp.parent.mkdir(parents=True, exist_ok=True)
         args.stamp.write_text("\n".join(str(s) for s in SIZES) + "\n", encoding="utf-8")

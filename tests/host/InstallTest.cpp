@@ -37,6 +37,12 @@ TEST_F(InstallTest, InstalledCopyRunsFromAnyPrefixAndDrawsWhatTheBuildDraws) {
     EXPECT_NE(entry.find("\nExec=\"" + prefix + "/bin/klondike\"\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nIcon=klondike\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nName=Klondike\n"), std::string::npos) << entry;
+    const char* validator = "/usr/bin/desktop-file-validate";
+    if (fs::exists(validator)) {
+        const Finished valid = runProgram(validator, {(share / "applications/klondike.desktop").string()});
+        EXPECT_EQ(valid.status, 0) << valid.out << valid.err;
+        EXPECT_EQ(valid.out + valid.err, "") << "the validator warns";
+    }
 
     // Moved after installing: nothing in it may name the prefix it was installed to.
     const std::string moved = path("moved");
