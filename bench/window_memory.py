@@ -8,9 +8,10 @@ with all 52 cards face up in the columns (the stock and waste empty), and runs
 the game window on it: the launch restores the table, every card face shows,
 the win sequence flies the cards home with its glows and end animation, the
 result dialog opens, its button deals a new game and the deal runs to its end.
-Prints the window process's peak RSS (from wait4) and its peak resident
-anonymous memory (sampled every 50 ms): under Xvfb the window probes OpenGL,
-whose software rasteriser maps some 50 MB of library code a phone does not have.
+Prints the window process's own peak RSS (its VmHWM, sampled every 50 ms: wait4's
+figure would be the largest of it and the children it waited for, such as the
+short-lived child that asks OpenGL for its renderer and maps its driver) and its
+peak resident anonymous memory.
 
 --only-1x runs on a copy of the asset folder without the "@2x"/"@3x" pictures,
 to compare with a game that draws 1x pictures at any density.
@@ -72,12 +73,13 @@ def start_xvfb(work):
     return xvfb, display
 
 
-def anonymous_kb(pid):
-    """The process's resident anonymous memory (heap and mappings of its own,
-    not the code of the libraries it maps), sampled while it runs."""
+def status_kb(pid, field):
+    """A memory figure of the process's own status, in kB: "VmHWM" its peak resident
+    memory so far, "RssAnon" its resident anonymous memory (heap and mappings of
+    its own, not the code of the libraries it maps). 0 once it has gone."""
     try:
         for line in Path(f"/proc/{pid}/status").read_text().splitlines():
-            if line.startswith("RssAnon:"):
+            if line.startswith(field + ":"):
                 return int(line.split()[1])
     except OSError:
         pass
@@ -121,12 +123,13 @@ def main():
                                          "--assets", str(assets), "--script", str(script), "--frames", "1"],
                                         env=env, stdout=log, stderr=log)
                 started = time.monotonic()
-                peak_anonymous = 0
+                peak_anonymous = peak_rss = 0
                 while True:
-                    pid, status, usage = os.wait4(game.pid, os.WNOHANG)
+                    pid, status, _ = os.wait4(game.pid, os.WNOHANG)
                     if pid:
                         break
-                    peak_anonymous = max(peak_anonymous, anonymous_kb(game.pid))
+                    peak_anonymous = max(peak_anonymous, status_kb(game.pid, "RssAnon"))
+                    peak_rss = max(peak_rss, status_kb(game.pid, "VmHWM"))
                     time.sleep(0.05)
                 game.returncode = os.waitstatus_to_exitcode(status)
         finally:
@@ -137,7 +140,7 @@ def main():
             sys.exit(f"window_memory: the game exited with {game.returncode}")
         won = "=======YES!你赢了=========" in (work / "game.log").read_text(encoding="utf-8", errors="replace")
         print(f"window {width}x{height}{' (1x pictures only)' if args.only_1x else ''}: "
-              f"peak RSS {usage.ru_maxrss / 1024:.1f} MB, of which anonymous {peak_anonymous / 1024:.1f} MB, "
+              f"peak RSS {peak_rss / 1024:.1f} MB, of which anonymous {peak_anonymous / 1024:.1f} MB, "
               f"over {time.monotonic() - started:.1f} s"
               f"{'' if won else ' (the game was NOT won: check the position)'}")
 

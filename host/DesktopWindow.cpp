@@ -12,6 +12,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/scene/FrameDirty.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/KeyValueStore.h"
 #include "host/DisplayConnection.h"
 #include "host/GameFiles.h"
 #include "host/KeyShortcuts.h"
@@ -130,8 +131,30 @@ void DesktopWindow::runUntilClosed() {
     engine::Engine& engine = engine::Engine::getInstance();
     while (!engine.hasEnded()) {
         waitForNextFrame();
-        if (!engine.hasEnded()) stepOneFrame();
+        if (engine.hasEnded()) break;
+        if (!stepOneFrame()) restUntilNeeded();
     }
+}
+
+// A frame that drew nothing, with nothing moving and no touch held, is followed by
+// as many more until an event comes or a timer is due: the loop sleeps until then
+// instead of waking at every frame. The polls that look at the table every frame
+// (the win check, the ticker of requests from other threads) have nothing new to
+// see until an event or a timer changes something.
+void DesktopWindow::restUntilNeeded() {
+    engine::Engine& engine = engine::Engine::getInstance();
+    if (_touching || _resized || engine.getActionManager().hasActions() || engine::isFrameDirty()) return;
+    // Writes kept while another process held the store go in on the next frames, not after a rest.
+    if (!engine::KeyValueStore::getInstance().flushPendingWrites()) return;
+    const double interval = engine.getAnimationInterval();
+    const double rest = engine.getScheduler().secondsUntilNextFiring(static_cast<float>(interval * 1.5));
+    if (rest <= interval) return;
+    SDL_Event event;
+    constexpr double kLongestWaitSeconds = 3600;  // SDL takes milliseconds as an int
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(std::min(rest, kLongestWaitSeconds) * 1000))))
+        handleEvent(event);
+    // The next frame comes at once, its time the whole rest, so the timers see all of it.
+    _nextFrame = SDL_GetPerformanceCounter();
 }
 
 void DesktopWindow::waitForNextFrame() {
@@ -149,7 +172,7 @@ void DesktopWindow::waitForNextFrame() {
     while (SDL_PollEvent(&event)) handleEvent(event);
 }
 
-void DesktopWindow::stepOneFrame() {
+bool DesktopWindow::stepOneFrame() {
     engine::Engine& engine = engine::Engine::getInstance();
     const Uint64 now = SDL_GetPerformanceCounter();
     const double dt =
@@ -160,7 +183,7 @@ void DesktopWindow::stepOneFrame() {
     if (_nextFrame < now) _nextFrame = now + ticksFor(engine.getAnimationInterval());
     if (_resized && _frameFollowsWindow) followWindowSize();
     _resized = false;
-    engine.stepFrame(static_cast<float>(dt));
+    return engine.stepFrame(static_cast<float>(dt));
 }
 
 void DesktopWindow::handleEvent(const SDL_Event& event) {

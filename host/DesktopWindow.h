@@ -49,7 +49,9 @@ class DesktopWindow : public FrameDriver {
     // The accelerated renderer or the software path (WindowDrawing.h); false when neither works.
     bool openDrawing();
     void waitForNextFrame();
-    void stepOneFrame();
+    // True when the frame was drawn.
+    bool stepOneFrame();
+    void restUntilNeeded();
     void handleEvent(const SDL_Event& event);
     void handleWindowEvent(const SDL_WindowEvent& event);
     // Without --frame: the frame takes the window's new size in pixels.

@@ -95,6 +95,18 @@ void Scheduler::update(float dt) {
                   _timers.end());
 }
 
+double Scheduler::secondsUntilNextFiring(float pollInterval) const {
+    double soonest = std::numeric_limits<double>::infinity();
+    for (const Timer& timer : _timers) {
+        if (timer.removed || isTargetPaused(timer.target)) continue;
+        const bool poll = timer.delayDone && timer.repeat != 0 && timer.interval <= pollInterval;
+        if (poll) continue;
+        const double due = timer.delayDone ? timer.interval : timer.delay;
+        soonest = std::min(soonest, std::max(0.0, due - timer.elapsed));
+    }
+    return soonest;
+}
+
 bool Scheduler::hasTimers() const {
     return std::any_of(_timers.begin(), _timers.end(), [](const Timer& t) { return !t.removed; });
 }

@@ -42,6 +42,10 @@ class Scheduler {
     // A timer scheduled during the frame starts counting in the next one.
     void update(float dt);
     bool hasTimers() const;
+    // Seconds until the next timer fires, leaving out the polls: timers that repeat at most
+    // `pollInterval` apart (they look at the state on every frame a loop steps, and a loop at rest has
+    // nothing new for them to see). Infinity when no other timer waits. Paused targets wait for nothing.
+    double secondsUntilNextFiring(float pollInterval) const;
 
   private:
     struct Timer {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "EngineFixture.h"
@@ -100,6 +101,27 @@ TEST_F(SchedulerTest, PausedTargetsAndAStoppedFrameLoopDoNotRun) {
     n->unschedule("frame");
     frames(5);
     EXPECT_EQ(count, 5);
+}
+
+// A loop at rest sleeps until the next timer that is more than a per-frame poll.
+TEST_F(SchedulerTest, TheNextFiringLeavesOutPollsAndPausedTargets) {
+    constexpr float kPoll = 1.5f / 60;
+    Scheduler& scheduler = Engine::getInstance().getScheduler();
+    Node* n = Node::create();
+    scene->addChild(n);
+    n->schedule([](float) {}, "every frame", 0);
+    n->schedule([](float) {}, "ticker", 1.0f / 60);
+    frames(1);
+    EXPECT_EQ(scheduler.secondsUntilNextFiring(kPoll), std::numeric_limits<double>::infinity());
+    n->schedule([](float) {}, "clock", 1.0f);
+    n->scheduleOnce([](float) {}, "soon", 0.5f);  // once after a delay: due, though its interval is 0
+    frames(6);
+    EXPECT_NEAR(scheduler.secondsUntilNextFiring(kPoll), 0.5 - 6.0 / 60, 1e-4);
+    frames(30);
+    EXPECT_NEAR(scheduler.secondsUntilNextFiring(kPoll), 1.0 - 36.0 / 60, 1e-4)
+        << "the clock, once soon fired";
+    n->pause();
+    EXPECT_EQ(scheduler.secondsUntilNextFiring(kPoll), std::numeric_limits<double>::infinity());
 }
 
 TEST_F(SchedulerTest, ATimerMayUnscheduleItselfAndScheduleAnother) {
