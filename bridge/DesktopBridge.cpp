@@ -1,10 +1,10 @@
 #include "bridge/DesktopBridge.h"
 
 #include <mutex>
-#include <thread>
 
 #include "bridge/BridgeAd.h"
 #include "engine/base/Log.h"
+#include "engine/base/Threads.h"
 #include "engine/io/FileUtils.h"
 #include "engine/platform/Device.h"
 
@@ -33,13 +33,6 @@ void openLink(const std::string& method) {
     engine::Device::openURL(url);
 }
 
-// Java delivers its callbacks on its own threads; so do we, and wait for them.
-template <typename Callback>
-void onOtherThread(Callback callback) {
-    std::thread deliverer(callback);
-    deliverer.join();
-}
-
 }  // namespace
 
 void DesktopBridge::setRateUrl(const std::string& url) {
@@ -58,18 +51,21 @@ void DesktopBridge::handle(const std::string& method, const std::string& argumen
     } else if (method == "share") {
         std::string screenshot = engine::FileUtils::getWritablePath() + "share.jpg";
         engine::androidLog(kLogTag, "desktop share (%s): %s", argument.c_str(), screenshot.c_str());
+        // Where the system can hand a file to the player (a browser's download), it does.
+        engine::Device::offerDownload(screenshot);
     } else {
         // Banners and interstitials: there is no advertising on the desktop.
         engine::androidLog(kLogTag, "desktop %s", method.c_str());
     }
 }
 
+// Java delivers its callbacks on its own threads; so do we, and wait for them.
 void DesktopBridge::deliverBackKey() {
-    onOtherThread([] { BridgeAd::onBackPressed(); });
+    engine::runOnOtherThreadAndWait([] { BridgeAd::onBackPressed(); });
 }
 
 void DesktopBridge::deliverPromo(const std::string& fileName, const std::string& url) {
-    onOtherThread([&fileName, &url] { BridgeAd::onAdsImageDownloaded(fileName, url); });
+    engine::runOnOtherThreadAndWait([&fileName, &url] { BridgeAd::onAdsImageDownloaded(fileName, url); });
 }
 
 }  // namespace bridge

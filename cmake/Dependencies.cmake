@@ -14,14 +14,14 @@ klondike_require(SDL2_ttf::SDL2_ttf SDL2_ttf CONFIG)
 klondike_require(SDL2_mixer::SDL2_mixer SDL2_mixer CONFIG)
 klondike_require(tinyxml2::tinyxml2 tinyxml2 CONFIG)
 klondike_require(SQLite::SQLite3 SQLite3)
-find_package(Threads REQUIRED)
+klondike_require(Threads::Threads Threads)
 # Headers only: RapidJSON for the content tables (an app may set
 # RAPIDJSON_INCLUDE_DIRS to its copy), jni.h for the bridge (the NDK's own on
 # Android, the JDK's here).
 if(NOT DEFINED RAPIDJSON_INCLUDE_DIRS)
     find_package(RapidJSON REQUIRED)
 endif()
-find_package(JNI REQUIRED)
+klondike_require(JNI::JNI JNI)
 
 set(KLONDIKE_ENGINE_LIBRARIES
     SDL2::SDL2 SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf SDL2_mixer::SDL2_mixer

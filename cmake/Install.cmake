@@ -3,27 +3,11 @@
 # its files relative to itself, in the installed layout or in the build tree,
 # so a copy installed under any prefix runs, and so does ./play from the checkout.
 include(GNUInstallDirs)
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
-set(KLONDIKE_TITLE "Klondike")
-set(KLONDIKE_ICON_NAME "klondike")
-# The window's icon: big enough for a task switcher, small enough for a window property.
-set(KLONDIKE_WINDOW_ICON_SIZE 128)
-
-# --- the icon, drawn into the freedesktop theme's own layout -----------------------
-set(icon_dir ${CMAKE_BINARY_DIR}/icons)
-set(icon_stamp ${CMAKE_BINARY_DIR}/CMakeFiles/app_icon.stamp)
-add_custom_command(
-    OUTPUT ${icon_stamp}
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/assets/app_icon.py --out ${icon_dir} --stamp ${icon_stamp}
-    DEPENDS ${CMAKE_SOURCE_DIR}/assets/app_icon.py ${CMAKE_SOURCE_DIR}/assets/gen/svg.py
-    COMMENT "Drawing the application icon into ${icon_dir}"
-    VERBATIM)
-add_custom_target(app_icon ALL DEPENDS ${icon_stamp})
+include(cmake/AppIcon.cmake)
 add_dependencies(klondike app_icon)
 
 # --- where the executable looks, relative to its own folder ------------------------
-set(window_icon hicolor/${KLONDIKE_WINDOW_ICON_SIZE}x${KLONDIKE_WINDOW_ICON_SIZE}/apps/${KLONDIKE_ICON_NAME}.png)
 set(installed_bin ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR})
 set(installed_assets ${CMAKE_INSTALL_DATADIR}/${PROJECT_NAME}/assets)
 file(RELATIVE_PATH assets_from_installed_bin ${installed_bin} ${CMAKE_INSTALL_PREFIX}/${installed_assets})

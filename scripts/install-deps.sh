@@ -3,9 +3,13 @@
 # Quick when everything is there: one dpkg-query, no apt-get.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | awk 'NF{print $1}')
+# A line is "PACKAGE [COMMAND]": with a command, the package is wanted only
+# when no such command is on PATH (npm comes with some other packages' Node.js).
+mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | awk 'NF{print $1 " " $2}')
 missing=()
-for pkg in "${wanted[@]}"; do
+for line in "${wanted[@]}"; do
+  read -r pkg command <<<"$line"
+  [[ -n $command ]] && command -v "$command" >/dev/null && continue
   status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
 done

@@ -109,6 +109,8 @@ void Device::setUrlOpener(UrlOpener opener) {
     customOpener() = std::move(opener);
 }
 
+bool Device::offerDownload(const std::string& path) { return platform::offerDownload(path); }
+
 int randomInt(int min, int max) {
     if (max < min) std::swap(min, max);
     return std::uniform_int_distribution<int>(min, max)(effectsRandom());

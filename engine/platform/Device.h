@@ -28,6 +28,11 @@ class Device {
     // Replaces the opener (the headless runner logs instead; tests record).
     using UrlOpener = std::function<bool(const std::vector<std::string>& argv)>;
     static void setUrlOpener(UrlOpener opener);
+
+    // Hands a file to the player where the system has a way to (a browser
+    // downloads it under its own name); false where it has none (the desktop,
+    // Android, whose app shares through its own side).
+    static bool offerDownload(const std::string& path);
 };
 
 // Random numbers for the engine and effects (the game's shuffle uses lrand48 itself).

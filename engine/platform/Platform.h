@@ -26,6 +26,18 @@ SDL_RWops* openPackagedAsset(const std::string& name);
 // the desktop, the Android log (debug priority) there.
 void writeLog(const LogLine& line);
 
+// Hands a file to the player: the web downloads it; false where the system has no way.
+bool offerDownload(const std::string& path);
+
+// The journal mode the store asks SQLite for: WAL where files are real and
+// have shared memory; on the web, whose files live in memory and are copied
+// to the browser's storage, the rollback journal.
+const char* storeJournalMode();
+// Told after each transaction the store commits (SQLite's commit hook, just
+// before the commit completes): on the web it starts copying the file to the
+// browser's storage, which runs after the commit has completed.
+void storeCommitted();
+
 // Where the app keeps its files when the host names no folder: on the desktop
 // $XDG_DATA_HOME/klondike, else ~/.local/share/klondike; on Android the app's
 // internal storage.

@@ -3,9 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/ScaledPictures.h"
 #include "engine/render/SurfaceBlend.h"
@@ -54,7 +54,12 @@ bool operator==(const SDL_Rect& a, const SDL_Rect& b) {
 uint64_t mix(uint64_t hash, uint64_t value) {
     return hash ^ (value + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2));
 }
-uint64_t mix(uint64_t hash, float value) { return mix(hash, uint64_t(std::bit_cast<uint32_t>(value))); }
+// The float's bits (memcpy: the browser build's standard library has no std::bit_cast).
+uint64_t mix(uint64_t hash, float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return mix(hash, uint64_t(bits));
+}
 uint64_t mix(uint64_t hash, const SDL_Rect& r) {
     return mix(mix(hash, uint64_t(uint32_t(r.x)) << 32 | uint32_t(r.y)),
                uint64_t(uint32_t(r.w)) << 32 | uint32_t(r.h));

@@ -16,6 +16,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/platform/Platform.h"
 
 namespace engine {
 
@@ -290,11 +291,19 @@ struct KeyValueStore::Impl {
             *reason = "its tables are not this game's";
             return OpenOutcome::NotOurs;
         }
-        std::string mode = queryText("PRAGMA journal_mode=WAL", &code);
+        const std::string wanted = platform::storeJournalMode();
+        std::string mode = queryText(("PRAGMA journal_mode=" + wanted).c_str(), &code);
         if (code != SQLITE_OK) return failure(code, reason);
         // A file system without shared memory keeps the rollback journal: sets
         // are still committed one by one, only slower. Not a reason to drop the file.
-        if (mode != "wal") engine::log("STORE: '%s' keeps journal mode '%s'", path.c_str(), mode.c_str());
+        if (mode != wanted) engine::log("STORE: '%s' keeps journal mode '%s'", path.c_str(), mode.c_str());
+        sqlite3_commit_hook(
+            db,
+            [](void*) {
+                platform::storeCommitted();
+                return 0;  // let the commit go on
+            },
+            nullptr);
         std::string check = queryText("PRAGMA quick_check", &code);
         if (code != SQLITE_OK) return failure(code, reason);
         if (check != "ok") {

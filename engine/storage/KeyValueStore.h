@@ -1,6 +1,7 @@
 // Integer and boolean values by string key, kept in SQLite "store.sqlite" in
 // the writable directory: table kv(key TEXT PRIMARY KEY NOT NULL, value
-// INTEGER NOT NULL), booleans 0/1, WAL, synchronous=NORMAL, prepared
+// INTEGER NOT NULL), booleans 0/1, WAL (the rollback journal on the web, see
+// platform::storeJournalMode), synchronous=NORMAL, prepared
 // statements. Every set is committed before it returns (inside a Batch, the
 // whole batch is committed at once when the outermost Batch ends). Rendering
 // thread only.

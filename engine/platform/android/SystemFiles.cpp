@@ -16,4 +16,12 @@ std::string defaultWritableFolder() {
     return internal ? internal : "";
 }
 
+// Files are real and durable once SQLite has written them; the app hands nothing out itself.
+
+bool offerDownload(const std::string&) { return false; }
+
+const char* storeJournalMode() { return "wal"; }
+
+void storeCommitted() {}
+
 }  // namespace engine::platform
