@@ -13,9 +13,6 @@ namespace host {
 
 namespace {
 
-// One frame of virtual time; the clock advances by the very value the frame steps.
-constexpr float kFrameSeconds = 1.0f / 60;
-
 double realNow() {
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();

@@ -12,6 +12,9 @@ namespace host {
 
 class HeadlessRunner : public FrameDriver {
   public:
+    // One frame of virtual time; the clock advances by the very value the frame steps.
+    static constexpr float kFrameSeconds = 1.0f / 60;
+
     // Before the game launches: clock, surface, renderer. False (and a log line) when it fails.
     bool prepare(const HostOptions& options);
 

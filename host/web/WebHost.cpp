@@ -14,6 +14,7 @@
 #include "engine/platform/web/PersistentFolder.h"
 #include "engine/scene/FrameDirty.h"
 #include "engine/scene/Scene.h"
+#include "host/HeadlessRunner.h"
 #include "host/KeyShortcuts.h"
 
 namespace host {
@@ -58,6 +59,15 @@ EM_JS(void, putOnCanvas, (const uint32_t* pixels, int x, int y, int w, int h), {
     const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4);
     context.putImageData(new ImageData(bytes, w, h), x, y);
 });
+
+// For measurements and tests: frames run, and the time of the first one drawn.
+EM_JS(void, noteFrame, (long frames), { Module.frames = frames; });
+EM_JS(void, noteFirstPicture, (), { if (!Module.firstPictureAt) Module.firstPictureAt = performance.now(); });
+// A test holds the frames at a count to read the picture of that very frame.
+EM_JS(int, heldAt, (long frames), { return Module.holdAtFrame != null && frames >= Module.holdAtFrame ? 1 : 0; });
+EM_JS(void, notePlayedInput, (long frame, const char* phase, double x, double y), {
+    (Module.playedInput = Module.playedInput || []).push({frame: frame, phase: UTF8ToString(phase), x: x, y: y});
+});
 // clang-format on
 
 void deliverLifecycle(bool background) {
@@ -72,8 +82,13 @@ void deliverLifecycle(bool background) {
 
 }  // namespace
 
-bool WebHost::prepare() {
-    engine::Clock::useReal();
+bool WebHost::prepare(const HostOptions& options) {
+    _virtualFrames = options.now.has_value();
+    if (_virtualFrames) {
+        engine::Clock::useVirtual(*options.now);
+    } else {
+        engine::Clock::useReal();
+    }
     fitCanvas();
     if (!makeSurface()) return false;
     engine::AudioPlayer::setInstance(engine::createSdlAudioPlayer());
@@ -133,6 +148,7 @@ void WebHost::present(const std::vector<SDL_Rect>& drawn) {
         toCanvasOrder(frame, area, _rgba.data());
         putOnCanvas(_rgba.data(), area.x, area.y, area.w, area.h);
     }
+    noteFirstPicture();
 }
 
 void WebHost::frame() {
@@ -141,19 +157,28 @@ void WebHost::frame() {
         emscripten_cancel_main_loop();
         return;
     }
+    if (_virtualFrames && heldAt(_frames)) return;
     const double now = emscripten_get_now();
     const double seconds = _lastFrameMs == 0 ? 0 : (now - _lastFrameMs) / 1000;
     _lastFrameMs = now;
     handleInput();
-    engine.stepFrame(static_cast<float>(std::min(seconds, kLongestFrameSeconds)));
+    if (_virtualFrames) {
+        engine::Clock::advance(HeadlessRunner::kFrameSeconds);
+        engine.stepFrame(HeadlessRunner::kFrameSeconds);
+    } else {
+        engine.stepFrame(static_cast<float>(std::min(seconds, kLongestFrameSeconds)));
+    }
+    noteFrame(++_frames);
 }
 
 // Input waits for the copy of the last commit: a page closed now keeps what the player saw.
+// With virtual frames one event a frame, as the headless runner's script plays them.
 void WebHost::handleInput() {
     while (!_input.empty() && !engine::platform::web::copyingToPersistentStorage()) {
         const InputEvent event = _input.front();
         _input.pop_front();
         deliver(event);
+        if (_virtualFrames) break;
     }
 }
 
@@ -173,24 +198,33 @@ void WebHost::deliver(const InputEvent& event) {
             if (_touching || !inDesignArea || !engine.getRunningScene())
                 return;  // a touch in the bars is none
             _touching = true;
+            notePlayed("press", point);
             touches.touchBegan(engine.getRunningScene(), point);
             break;
         case Phase::Moved:
-            if (_touching) touches.touchMoved(point);
+            if (!_touching) return;
+            notePlayed("move", point);
+            touches.touchMoved(point);
             break;
         case Phase::Ended:
         case Phase::Cancelled:
             if (!_touching) return;
             _touching = false;
             if (event.phase == Phase::Ended) {
+                notePlayed("release", point);
                 touches.touchEnded(point);
             } else {
+                notePlayed("cancel", point);
                 touches.touchCancelled(point);
             }
             break;
         case Phase::Key:
             break;
     }
+}
+
+void WebHost::notePlayed(const char* phase, const engine::Vec2& point) const {
+    if (_virtualFrames) notePlayedInput(_frames, phase, point.x, point.y);
 }
 
 void WebHost::queueTouch(Phase phase, double cssX, double cssY) {
@@ -205,6 +239,7 @@ void WebHost::setBackground(bool background) {
     if (background == _background) return;
     _background = background;
     // At once, not at the next frame: a hidden page may get none before it is closed.
+    notePlayed(background ? "background" : "foreground", {});
     deliverLifecycle(background);
     if (!background) {
         _lastFrameMs = 0;

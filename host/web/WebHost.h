@@ -7,6 +7,12 @@
 // the input; the page hidden or closed is the game's background, shown again
 // its foreground. Input waits while the store's last commit is being copied to
 // IndexedDB, so no input acts on a state that a closed page would lose.
+//
+// Given a start time (?now=SECONDS, as the headless runner's --now) the clock
+// is virtual and every frame steps exactly the headless runner's frame, and
+// the page keeps the input it delivered, frame by frame (Module.playedInput:
+// {frame, phase, x, y} in design points), so a test can play the same in the
+// headless runner and compare the pictures.
 // One instance, made by main() and never destroyed (the page ends it).
 #pragma once
 
@@ -27,7 +33,7 @@ class WebHost {
   public:
     // Sizes the canvas, makes the frame surface, installs the real clock, sound and the
     // browser's event handlers. False (and a log line) when the surface cannot be made.
-    bool prepare();
+    bool prepare(const HostOptions& options);
     // The frame size the game launches with (the canvas's pixels).
     int frameWidth() const { return _frameWidth; }
     int frameHeight() const { return _frameHeight; }
@@ -45,6 +51,7 @@ class WebHost {
     void frame();
     void handleInput();
     void deliver(const InputEvent& event);
+    void notePlayed(const char* phase, const engine::Vec2& point) const;
     void queueTouch(Phase phase, double cssX, double cssY);
     bool fitCanvas();  // true when the canvas's pixel size changed
     bool makeSurface();
@@ -68,6 +75,8 @@ class WebHost {
     bool _touching = false;  // the engine has a touch begun and not yet ended
     bool _background = false;
     double _lastFrameMs = 0;
+    bool _virtualFrames = false;  // ?now= given: frames of exactly the headless runner's time
+    long _frames = 0;
 };
 
 }  // namespace host

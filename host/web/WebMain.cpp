@@ -1,5 +1,5 @@
 // klondike in a web page: the page's query string gives the options a phone
-// has no command line for (?lang=zh, ?rate-url=..., ?more-url=...: see
+// has no command line for (?lang=zh, ?rate-url=..., ?more-url=..., ?now=...: see
 // host/web/page.js); the saved files are loaded from IndexedDB first, then the
 // game launches with the canvas's size as the device's frame and the browser
 // runs its frames. main() returns at once and the page keeps the game running.
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     }
     // Video holds SDL's key names, which the page's keys are read by.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) engine::log("klondike: no SDL video (%s)", SDL_GetError());
-    if (!webHost.prepare()) return 1;
+    if (!webHost.prepare(options)) return 1;
     engine::platform::web::loadPersistentFolder(launch);
     return 0;
 }

@@ -1,10 +1,10 @@
 // The page around the game: the options from the query string, the loading
 // bar while the program and its assets download, and the first dealt frame's
-// time for measurements (Module.firstFrameAt, milliseconds since navigation).
+// time for measurements (Module.firstPictureAt, milliseconds since navigation, set by the host).
 (function () {
   'use strict';
   // ?lang=zh&rate-url=https://... become --lang zh --rate-url https://...
-  const allowed = ['lang', 'rate-url', 'more-url'];
+  const allowed = ['lang', 'rate-url', 'more-url', 'now'];
   const args = [];
   for (const [key, value] of new URLSearchParams(location.search)) {
     if (allowed.includes(key)) args.push('--' + key, value);
