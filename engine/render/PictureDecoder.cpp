@@ -11,14 +11,8 @@
 #include <atomic>
 #include <utility>
 
+#include "engine/base/Threads.h"
 #include "engine/io/FileUtils.h"
-
-// A web build without threads has no workers.
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-#define ENGINE_PICTURE_WORKERS 0
-#else
-#define ENGINE_PICTURE_WORKERS 1
-#endif
 
 namespace engine {
 
@@ -154,7 +148,8 @@ PictureDecoder& PictureDecoder::getInstance() {
     return decoder;
 }
 
-bool PictureDecoder::hasWorkers() { return ENGINE_PICTURE_WORKERS != 0; }
+// A build without threads (the web) has no workers.
+bool PictureDecoder::hasWorkers() { return kHasThreads; }
 
 uint64_t PictureDecoder::decodedCount() { return decodedFiles; }
 
