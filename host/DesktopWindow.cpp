@@ -7,7 +7,6 @@
 
 #include "engine/audio/AudioPlayer.h"
 #include "engine/base/Log.h"
-#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Clock.h"
 #include "engine/scene/FrameDirty.h"
@@ -15,6 +14,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "host/DisplayConnection.h"
 #include "host/GameFiles.h"
+#include "host/GameLaunch.h"
 #include "host/KeyShortcuts.h"
 
 namespace host {
@@ -38,16 +38,6 @@ SDL_Point windowSizeFor(int frameWidth, int frameHeight) {
 
 Uint64 ticksFor(double seconds) {
     return static_cast<Uint64>(seconds * static_cast<double>(SDL_GetPerformanceFrequency()));
-}
-
-void deliverLifecycle(bool background) {
-    engine::Application* application = engine::Application::getInstance();
-    if (!application) return;
-    if (background) {
-        application->applicationDidEnterBackground();
-    } else {
-        application->applicationWillEnterForeground();
-    }
 }
 
 }  // namespace

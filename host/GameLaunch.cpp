@@ -13,6 +13,16 @@
 
 namespace host {
 
+void deliverLifecycle(bool background) {
+    engine::Application* application = engine::Application::getInstance();
+    if (!application) return;
+    if (background) {
+        application->applicationDidEnterBackground();
+    } else {
+        application->applicationWillEnterForeground();
+    }
+}
+
 bool launchGame(const HostOptions& options, const std::string& dataDir) {
     engine::FileUtils::setAssetRoot(options.assetDir.empty() ? findGameFiles().assetDir : options.assetDir);
     engine::FileUtils::setWritablePath(dataDir);

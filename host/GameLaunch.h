@@ -15,4 +15,9 @@ namespace host {
 // False (and a log line) when the game did not make its delegate or its launch failed.
 bool launchGame(const HostOptions& options, const std::string& dataDir);
 
+// The application goes to the background (the game saves) or comes back, as
+// the platform tells it: a hidden window or page, the script's lines, a lost
+// display. Nothing before the launch has made the application.
+void deliverLifecycle(bool background);
+
 }  // namespace host

@@ -1,10 +1,10 @@
 #include "host/ScriptPlayer.h"
 
 #include "bridge/DesktopBridge.h"
-#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/Scene.h"
 #include "host/DumpOutput.h"
+#include "host/GameLaunch.h"
 #include "host/KeyShortcuts.h"
 
 namespace host {
@@ -77,7 +77,6 @@ void ScriptPlayer::drag(const ScriptCommand& command) {
 }
 
 void ScriptPlayer::execute(const ScriptCommand& command) {
-    engine::Application* application = engine::Application::getInstance();
     switch (command.kind) {
         case Kind::Nothing:
             break;
@@ -117,10 +116,10 @@ void ScriptPlayer::execute(const ScriptCommand& command) {
             bridge::DesktopBridge::deliverPromo(command.file, command.url);
             break;
         case Kind::Background:
-            if (application) application->applicationDidEnterBackground();
+            deliverLifecycle(true);
             break;
         case Kind::Foreground:
-            if (application) application->applicationWillEnterForeground();
+            deliverLifecycle(false);
             break;
         case Kind::Screenshot:
             _driver.saveScreenshot(command.file);

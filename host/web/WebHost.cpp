@@ -8,12 +8,12 @@
 
 #include "engine/audio/AudioPlayer.h"
 #include "engine/base/Log.h"
-#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/web/PersistentFolder.h"
 #include "engine/scene/FrameDirty.h"
 #include "engine/scene/Scene.h"
+#include "host/GameLaunch.h"
 #include "host/HeadlessRunner.h"
 #include "host/KeyShortcuts.h"
 
@@ -69,16 +69,6 @@ EM_JS(void, notePlayedInput, (long frame, const char* phase, double x, double y)
     (Module.playedInput = Module.playedInput || []).push({frame: frame, phase: UTF8ToString(phase), x: x, y: y});
 });
 // clang-format on
-
-void deliverLifecycle(bool background) {
-    engine::Application* application = engine::Application::getInstance();
-    if (!application) return;
-    if (background) {
-        application->applicationDidEnterBackground();
-    } else {
-        application->applicationWillEnterForeground();
-    }
-}
 
 }  // namespace
 
